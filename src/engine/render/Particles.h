@@ -1,0 +1,4 @@
+#pragma once
+
+// Releases the quad that every particle emitter shares.
+void ReleaseParticleQuad();

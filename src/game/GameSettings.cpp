@@ -1,0 +1,3 @@
+#include "game/GameSettings.h"
+
+GameSettings g_GameSettings;

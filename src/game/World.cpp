@@ -1,0 +1,8 @@
+// Least body until the arena world lands: there is no arena to update or unload.
+#include "game/World.h"
+
+CWorld g_World;
+
+void CWorld::Update() {}
+void CWorld::Unload() {}
+void CWorld::Release() { Unload(); }

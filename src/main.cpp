@@ -1,0 +1,3 @@
+#include "kestrune.h"
+
+int main() { return KestruneMain(); }

@@ -1,0 +1,47 @@
+#include "platform/sys/Sys.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+SysClockFn g_clock = nullptr;
+uint32_t g_randState = 1;
+bool g_boxesShown = true;
+std::string g_lastBoxText;
+std::string g_lastBoxCaption;
+}  // namespace
+
+uint32_t SysMilliseconds() {
+    if (g_clock) return g_clock();
+    return static_cast<uint32_t>(SDL_GetTicks());
+}
+
+void SysSetClock(SysClockFn clock) { g_clock = clock; }
+
+int GameRand() {
+    g_randState = g_randState * 214013u + 2531011u;
+    return static_cast<int>((g_randState >> 16) & 0x7fff);
+}
+
+void GameSeed(uint32_t seed) { g_randState = seed; }
+
+int SysMessageBox(void* ownerWindow, const std::string& text, const std::string& caption,
+                  MsgBoxKind) {
+    g_lastBoxText = text;
+    g_lastBoxCaption = caption;
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    if (g_boxesShown && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        // The offscreen and dummy drivers have nobody to click the button.
+        if (driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                                     static_cast<SDL_Window*>(ownerWindow));
+        }
+    }
+    return 1;
+}
+
+void SysSetMessageBoxesShown(bool shown) { g_boxesShown = shown; }
+const std::string& SysLastMessageBoxText() { return g_lastBoxText; }
+const std::string& SysLastMessageBoxCaption() { return g_lastBoxCaption; }

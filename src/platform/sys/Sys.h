@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The system millisecond clock. Every millisecond reading in the game goes through
+// SysMilliseconds so that tests can run the program on a clock of their own.
+using SysClockFn = uint32_t (*)();
+uint32_t SysMilliseconds();
+// nullptr puts the real clock back.
+void SysSetClock(SysClockFn clock);
+
+// The game's random generator: the classic 15-bit generator, 0..kRandMax.
+constexpr int kRandMax = 32767;
+int GameRand();
+void GameSeed(uint32_t seed);
+
+// A message box: always printed to stderr; shown through SDL when a display exists.
+enum MsgBoxKind { MsgBoxOk = 0 };
+int SysMessageBox(void* ownerWindow, const std::string& text, const std::string& caption,
+                  MsgBoxKind kind = MsgBoxOk);
+// Tests can suppress the windowed box (the text still goes to stderr).
+void SysSetMessageBoxesShown(bool shown);
+// The last box's text and caption, for tests.
+const std::string& SysLastMessageBoxText();
+const std::string& SysLastMessageBoxCaption();

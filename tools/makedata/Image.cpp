@@ -1,0 +1,63 @@
+#include "makedata/Image.h"
+
+#include "platform/fs/Path.h"
+
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdio>
+
+std::string JoinDataPath(const std::string& dir, const std::string& relativePath) {
+    std::string rel = relativePath;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    if (dir.empty()) return rel;
+    return dir + "/" + rel;
+}
+
+bool MakeParentDirs(const std::string& dir, const std::string& relativePath) {
+    std::string full = JoinDataPath(dir, relativePath);
+    size_t slash = full.find_last_of('/');
+    if (slash == std::string::npos) return true;
+    return FsCreateDirectories(full.substr(0, slash));
+}
+
+namespace {
+float Hash(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+}  // namespace
+
+float TileNoise(float x, float y, int period, uint32_t seed) {
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = Smooth(x - x0), fy = Smooth(y - y0);
+    auto wrap = [period](int v) { return ((v % period) + period) % period; };
+    float a = Hash(wrap(x0), wrap(y0), seed), b = Hash(wrap(x0 + 1), wrap(y0), seed);
+    float c = Hash(wrap(x0), wrap(y0 + 1), seed), d = Hash(wrap(x0 + 1), wrap(y0 + 1), seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+bool WriteJpg(const std::string& dir, const std::string& relativePath, const Image& image,
+              int quality) {
+    if (!MakeParentDirs(dir, relativePath)) return false;
+    std::string full = JoinDataPath(dir, relativePath);
+    std::vector<uint8_t> rgb(size_t(image.width) * image.height * 3);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        rgb[i * 3] = image.pixels[i].r;
+        rgb[i * 3 + 1] = image.pixels[i].g;
+        rgb[i * 3 + 2] = image.pixels[i].b;
+    }
+    return stbi_write_jpg(full.c_str(), image.width, image.height, 3, rgb.data(), quality) != 0;
+}
+
+bool WritePng(const std::string& dir, const std::string& relativePath, const Image& image) {
+    if (!MakeParentDirs(dir, relativePath)) return false;
+    std::string full = JoinDataPath(dir, relativePath);
+    return stbi_write_png(full.c_str(), image.width, image.height, 4, image.pixels.data(),
+                          image.width * 4) != 0;
+}

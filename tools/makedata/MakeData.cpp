@@ -1,0 +1,27 @@
+#include "makedata/MakeData.h"
+
+#include "platform/fs/Path.h"
+
+#include <cstdio>
+
+bool WriteDataTree(const std::string& dir) {
+    if (!FsCreateDirectories(dir)) {
+        std::fprintf(stderr, "makedata: cannot create %s\n", dir.c_str());
+        return false;
+    }
+    struct Writer {
+        const char* name;
+        bool (*write)(const std::string&);
+    };
+    const Writer writers[] = {
+        {"engine textures", WriteEngineTextures},
+    };
+    bool ok = true;
+    for (const Writer& w : writers) {
+        if (!w.write(dir)) {
+            std::fprintf(stderr, "makedata: writing %s failed\n", w.name);
+            ok = false;
+        }
+    }
+    return ok;
+}

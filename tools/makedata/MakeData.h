@@ -1,0 +1,8 @@
+#pragma once
+// Writes the game's data tree from code, deterministically.
+#include <string>
+
+bool WriteDataTree(const std::string& dir);
+
+// One writer per kind of data; each returns false when a file could not be written.
+bool WriteEngineTextures(const std::string& dir);
