@@ -152,7 +152,9 @@ void SetLockPassword(const char16_t* text) {
     WStrCopy(lock.password, 255, wide.c_str());
 }
 
-bool LockPasswordIsDigest() { return FieldIsDigest(g_ParentalLockSettings.password); }
+bool LockPasswordIsDigest() {
+    return FieldIsDigest(g_ParentalLockSettings.password);
+}
 
 bool CheckLockPassword(const char16_t* text) {
     const ParentalLockSettings& lock = g_ParentalLockSettings;

@@ -63,7 +63,8 @@ void RunIntro() {
 }
 
 bool JoystickMenuInput() {
-    return g_ControlSettings.player[0].controller == 1 || g_ControlSettings.player[1].controller == 1;
+    return g_ControlSettings.player[0].controller == 1 ||
+           g_ControlSettings.player[1].controller == 1;
 }
 
 }  // namespace
@@ -190,13 +191,17 @@ void AppTick() {
 
     g_MenuInput = MenuInputNone;
     bool joy = JoystickMenuInput();
-    if (InputKeyPressed(kScanUp) || (joy && (InputJoyButtonPressed(35) || InputJoyButtonPressed(48))))
+    if (InputKeyPressed(kScanUp) ||
+        (joy && (InputJoyButtonPressed(35) || InputJoyButtonPressed(48))))
         g_MenuInput = MenuInputUp;
-    if (InputKeyPressed(kScanDown) || (joy && (InputJoyButtonPressed(34) || InputJoyButtonPressed(49))))
+    if (InputKeyPressed(kScanDown) ||
+        (joy && (InputJoyButtonPressed(34) || InputJoyButtonPressed(49))))
         g_MenuInput = MenuInputDown;
-    if (InputKeyPressed(kScanLeft) || (joy && (InputJoyButtonPressed(33) || InputJoyButtonPressed(50))))
+    if (InputKeyPressed(kScanLeft) ||
+        (joy && (InputJoyButtonPressed(33) || InputJoyButtonPressed(50))))
         g_MenuInput = MenuInputLeft;
-    if (InputKeyPressed(kScanRight) || (joy && (InputJoyButtonPressed(32) || InputJoyButtonPressed(51))))
+    if (InputKeyPressed(kScanRight) ||
+        (joy && (InputJoyButtonPressed(32) || InputJoyButtonPressed(51))))
         g_MenuInput = MenuInputRight;
     if (InputKeyPressed(kScanEnter) ||
         (joy && (InputJoyButtonPressed(0) || InputJoyButtonPressed(1) || InputJoyButtonPressed(2) ||

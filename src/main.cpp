@@ -1,3 +1,5 @@
 #include "kestrune.h"
 
-int main() { return KestruneMain(); }
+int main() {
+    return KestruneMain();
+}

@@ -5,4 +5,6 @@ CWorld g_World;
 
 void CWorld::Update() {}
 void CWorld::Unload() {}
-void CWorld::Release() { Unload(); }
+void CWorld::Release() {
+    Unload();
+}

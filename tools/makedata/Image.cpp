@@ -30,7 +30,9 @@ float Hash(int x, int y, uint32_t seed) {
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
-float Smooth(float t) { return t * t * (3 - 2 * t); }
+float Smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 }  // namespace
 
 float TileNoise(float x, float y, int period, uint32_t seed) {

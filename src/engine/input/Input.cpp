@@ -6,15 +6,16 @@
 
 #include <cstring>
 
-const int32_t kSlotControlCode[12] = {CtrlForward, CtrlBack,   CtrlJump,   CtrlDuck,
-                                      CtrlLeft,    CtrlRight,  CtrlPunch1, CtrlPunch2,
-                                      CtrlKick1,   CtrlKick2,  CtrlWeapon, CtrlBlock};
+const int32_t kSlotControlCode[12] = {CtrlForward, CtrlBack,  CtrlJump,   CtrlDuck,
+                                      CtrlLeft,    CtrlRight, CtrlPunch1, CtrlPunch2,
+                                      CtrlKick1,   CtrlKick2, CtrlWeapon, CtrlBlock};
 
 const uint8_t kBindableKeys[85] = {
-    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38, 44, 45, 46,
-    47, 48, 49, 50, 11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 78, 181, 55, 74, 82, 79, 80, 81, 75, 76,
-    77, 71, 72, 73, 179, 156, 40, 14, 43, 58, 51, 83, 13, 41, 26, 27, 29, 157, 56, 184, 42, 54,
-    12, 28, 53, 57, 39, 15, 52, 201, 209, 210, 199, 211, 207, 205, 203, 200, 208};
+    16,  17, 18, 19,  20, 21, 22, 23,  24,  25,  30,  31,  32,  33,  34,  35,  36,
+    37,  38, 44, 45,  46, 47, 48, 49,  50,  11,  2,   3,   4,   5,   6,   7,   8,
+    9,   10, 78, 181, 55, 74, 82, 79,  80,  81,  75,  76,  77,  71,  72,  73,  179,
+    156, 40, 14, 43,  58, 51, 83, 13,  41,  26,  27,  29,  157, 56,  184, 42,  54,
+    12,  28, 53, 57,  39, 15, 52, 201, 209, 210, 199, 211, 207, 205, 203, 200, 208};
 
 uint8_t g_JoystickPresent = 0;
 int32_t g_InputEventCount = 0;
@@ -211,10 +212,14 @@ InputEvent InputGetEvent(int index, int player) {
     if (index < 0 || index >= g_InputEventCount) return {};
     InputEvent e = g_events[index];
     switch (player) {
-        case 0: return e;
-        case 1: return (e.code >= 1 && e.code <= 12) ? e : InputEvent{};
-        case 2: return e.code >= 13 ? InputEvent{e.code - 12, e.time} : InputEvent{};
-        default: return {};
+        case 0:
+            return e;
+        case 1:
+            return (e.code >= 1 && e.code <= 12) ? e : InputEvent{};
+        case 2:
+            return e.code >= 13 ? InputEvent{e.code - 12, e.time} : InputEvent{};
+        default:
+            return {};
     }
 }
 
@@ -230,25 +235,35 @@ bool InputActionPressed(int code, int player) {
     return g_actions[i] && !g_prevActions[i];
 }
 
-bool InputActionDown(int code, int player) { return g_actions[ActionIndex(code, player)] != 0; }
+bool InputActionDown(int code, int player) {
+    return g_actions[ActionIndex(code, player)] != 0;
+}
 
 bool InputKeyPressed(int scan) {
     if (scan < 0 || scan > 255) return false;
     return g_keys[scan] && !g_prevKeys[scan];
 }
 
-bool InputKeyDown(int scan) { return scan >= 0 && scan <= 255 && g_keys[scan]; }
+bool InputKeyDown(int scan) {
+    return scan >= 0 && scan <= 255 && g_keys[scan];
+}
 
 bool InputMouseButtonPressed(int b) {
     return b >= 0 && b < 3 && g_mouseButtons[b] && !g_prevMouseButtons[b];
 }
-bool InputMouseButtonDown(int b) { return b >= 0 && b < 3 && g_mouseButtons[b]; }
+bool InputMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && g_mouseButtons[b];
+}
 bool InputMouseButtonReleased(int b) {
     return b >= 0 && b < 3 && !g_mouseButtons[b] && g_prevMouseButtons[b];
 }
 
-bool InputJoyButtonPressed(int v) { return v >= 0 && v < kJoyButtons && g_joy[v] && !g_prevJoy[v]; }
-bool InputJoyButtonDown(int v) { return v >= 0 && v < kJoyButtons && g_joy[v]; }
+bool InputJoyButtonPressed(int v) {
+    return v >= 0 && v < kJoyButtons && g_joy[v] && !g_prevJoy[v];
+}
+bool InputJoyButtonDown(int v) {
+    return v >= 0 && v < kJoyButtons && g_joy[v];
+}
 
 int InputGetJoyButtonPressed() {
     for (int v = 0; v < kJoyButtons; ++v)

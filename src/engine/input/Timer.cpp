@@ -4,7 +4,9 @@
 
 CTimer g_Timer;
 
-CTimer::CTimer() { Reset(); }
+CTimer::CTimer() {
+    Reset();
+}
 
 void CTimer::Reset() {
     now = last = SysMilliseconds();

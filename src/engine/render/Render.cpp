@@ -24,7 +24,9 @@ void ClearAndPresent() {
     GfxPresent(g_context);
 }
 
-void RenderFrame() { ClearAndPresent(); }
+void RenderFrame() {
+    ClearAndPresent();
+}
 
 void EnableDepthTest() {
     if (g_context) GfxSetDepthTest(g_context, true, true);

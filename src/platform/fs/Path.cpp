@@ -53,7 +53,9 @@ bool FindNoCase(const std::string& dir, const std::string& name, std::string& fo
     return ok;
 }
 
-bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view s) {
+    return s.find_first_of("*?") != std::string_view::npos;
+}
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -110,10 +112,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
         }
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
-    // "*.*" also matches names without a dot, as a directory search does.
-    if (p + 1 == pattern.size() && pattern[p] == '.' && p > 0 && pattern[p - 1] == '*')
-        return true;
-    return p == pattern.size();
+    if (p == pattern.size()) return true;
+    // A trailing ".*" also matches names without a dot, as a directory search does.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
+        return WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
+    return false;
 }
 
 std::vector<FindEntry> FsFind(std::string_view gamePattern) {
@@ -124,7 +127,8 @@ std::vector<FindEntry> FsFind(std::string_view gamePattern) {
     parts.pop_back();
     std::string dirGame;
     if (!gamePattern.empty() && gamePattern[0] == '/') dirGame = "/";
-    for (const std::string& p : parts) dirGame += (dirGame.empty() || dirGame == "/" ? "" : "/") + p;
+    for (const std::string& p : parts)
+        dirGame += (dirGame.empty() || dirGame == "/" ? "" : "/") + p;
     std::string dir = dirGame.empty() ? "" : ResolvePath(dirGame);
 
     auto addEntry = [&](const std::string& name) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 
-Mat4 MatrixIdentity() { return Mat4{}; }
+Mat4 MatrixIdentity() {
+    return Mat4{};
+}
 
 Mat4 MatrixMultiply(const Mat4& a, const Mat4& b) {
     Mat4 r;
@@ -191,7 +193,9 @@ Vec4 Vec4Transform(const Vec4& v, const Mat4& m) {
             v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
 }
 
-Vec4 Vec3Transform(const Vec3& v, const Mat4& m) { return Vec4Transform({v.x, v.y, v.z, 1}, m); }
+Vec4 Vec3Transform(const Vec3& v, const Mat4& m) {
+    return Vec4Transform({v.x, v.y, v.z, 1}, m);
+}
 
 Vec3 Vec3TransformCoord(const Vec3& v, const Mat4& m) {
     Vec4 r = Vec3Transform(v, m);
@@ -204,7 +208,9 @@ Vec3 Vec3TransformNormal(const Vec3& v, const Mat4& m) {
     return {r.x, r.y, r.z};
 }
 
-Quat QuatIdentity() { return Quat{}; }
+Quat QuatIdentity() {
+    return Quat{};
+}
 
 Quat QuatMultiply(const Quat& a, const Quat& b) {
     // The rotation a followed by b, matching MatrixRotationQuaternion(a) * (b).
@@ -224,7 +230,9 @@ Quat QuatNormalize(const Quat& q) {
     return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 
-Quat QuatConjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat QuatConjugate(const Quat& q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 Quat QuatInverse(const Quat& q) {
     float n = QuatDot(q, q);
@@ -309,7 +317,9 @@ Plane PlaneNormalize(const Plane& p) {
     return {p.a / len, p.b / len, p.c / len, p.d / len};
 }
 
-float PlaneDotCoord(const Plane& p, const Vec3& v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
+float PlaneDotCoord(const Plane& p, const Vec3& v) {
+    return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
+}
 
 bool PlaneIntersectLine(const Plane& p, const Vec3& a, const Vec3& b, Vec3& out) {
     Vec3 n{p.a, p.b, p.c};

@@ -25,7 +25,9 @@ struct Vec3 {
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vec3& o) const { return !(*this == o); }
 };
-inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
+inline Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -46,22 +48,32 @@ struct Mat4 {
     float operator()(int r, int c) const { return m[r][c]; }
 };
 
-inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Vec3Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Vec3Length(const Vec3& v) { return std::sqrt(Vec3Dot(v, v)); }
-inline float Vec3LengthSq(const Vec3& v) { return Vec3Dot(v, v); }
+inline float Vec3Length(const Vec3& v) {
+    return std::sqrt(Vec3Dot(v, v));
+}
+inline float Vec3LengthSq(const Vec3& v) {
+    return Vec3Dot(v, v);
+}
 // A zero vector stays zero.
 inline Vec3 Vec3Normalize(const Vec3& v) {
     float len = Vec3Length(v);
     return len > 0 ? v / len : Vec3{0, 0, 0};
 }
-inline Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 Mat4 MatrixIdentity();
 Mat4 MatrixMultiply(const Mat4& a, const Mat4& b);  // a then b
-inline Mat4 operator*(const Mat4& a, const Mat4& b) { return MatrixMultiply(a, b); }
+inline Mat4 operator*(const Mat4& a, const Mat4& b) {
+    return MatrixMultiply(a, b);
+}
 Mat4 MatrixTranspose(const Mat4& a);
 // Returns false (and identity) for a singular matrix.
 bool MatrixInverse(const Mat4& a, Mat4& out, float* determinant = nullptr);

@@ -17,14 +17,18 @@ uint32_t SysMilliseconds() {
     return static_cast<uint32_t>(SDL_GetTicks());
 }
 
-void SysSetClock(SysClockFn clock) { g_clock = clock; }
+void SysSetClock(SysClockFn clock) {
+    g_clock = clock;
+}
 
 int GameRand() {
     g_randState = g_randState * 214013u + 2531011u;
     return static_cast<int>((g_randState >> 16) & 0x7fff);
 }
 
-void GameSeed(uint32_t seed) { g_randState = seed; }
+void GameSeed(uint32_t seed) {
+    g_randState = seed;
+}
 
 int SysMessageBox(void* ownerWindow, const std::string& text, const std::string& caption,
                   MsgBoxKind) {
@@ -42,6 +46,12 @@ int SysMessageBox(void* ownerWindow, const std::string& text, const std::string&
     return 1;
 }
 
-void SysSetMessageBoxesShown(bool shown) { g_boxesShown = shown; }
-const std::string& SysLastMessageBoxText() { return g_lastBoxText; }
-const std::string& SysLastMessageBoxCaption() { return g_lastBoxCaption; }
+void SysSetMessageBoxesShown(bool shown) {
+    g_boxesShown = shown;
+}
+const std::string& SysLastMessageBoxText() {
+    return g_lastBoxText;
+}
+const std::string& SysLastMessageBoxCaption() {
+    return g_lastBoxCaption;
+}

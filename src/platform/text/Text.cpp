@@ -75,7 +75,9 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-char16_t LowerUnit(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
+char16_t LowerUnit(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+}
 
 }  // namespace
 

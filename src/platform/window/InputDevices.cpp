@@ -16,61 +16,116 @@ struct ScanPair {
 
 // SDL scancodes to the DirectInput scan codes the game stores in its bindings.
 constexpr ScanPair kScanTable[] = {
-    {SDL_SCANCODE_ESCAPE, 1},        {SDL_SCANCODE_1, 2},
-    {SDL_SCANCODE_2, 3},             {SDL_SCANCODE_3, 4},
-    {SDL_SCANCODE_4, 5},             {SDL_SCANCODE_5, 6},
-    {SDL_SCANCODE_6, 7},             {SDL_SCANCODE_7, 8},
-    {SDL_SCANCODE_8, 9},             {SDL_SCANCODE_9, 10},
-    {SDL_SCANCODE_0, 11},            {SDL_SCANCODE_MINUS, 12},
-    {SDL_SCANCODE_EQUALS, 13},       {SDL_SCANCODE_BACKSPACE, 14},
-    {SDL_SCANCODE_TAB, 15},          {SDL_SCANCODE_Q, 16},
-    {SDL_SCANCODE_W, 17},            {SDL_SCANCODE_E, 18},
-    {SDL_SCANCODE_R, 19},            {SDL_SCANCODE_T, 20},
-    {SDL_SCANCODE_Y, 21},            {SDL_SCANCODE_U, 22},
-    {SDL_SCANCODE_I, 23},            {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},            {SDL_SCANCODE_LEFTBRACKET, 26},
-    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28},
-    {SDL_SCANCODE_LCTRL, 29},        {SDL_SCANCODE_A, 30},
-    {SDL_SCANCODE_S, 31},            {SDL_SCANCODE_D, 32},
-    {SDL_SCANCODE_F, 33},            {SDL_SCANCODE_G, 34},
-    {SDL_SCANCODE_H, 35},            {SDL_SCANCODE_J, 36},
-    {SDL_SCANCODE_K, 37},            {SDL_SCANCODE_L, 38},
-    {SDL_SCANCODE_SEMICOLON, 39},    {SDL_SCANCODE_APOSTROPHE, 40},
-    {SDL_SCANCODE_GRAVE, 41},        {SDL_SCANCODE_LSHIFT, 42},
-    {SDL_SCANCODE_BACKSLASH, 43},    {SDL_SCANCODE_NONUSHASH, 43},
-    {SDL_SCANCODE_Z, 44},            {SDL_SCANCODE_X, 45},
-    {SDL_SCANCODE_C, 46},            {SDL_SCANCODE_V, 47},
-    {SDL_SCANCODE_B, 48},            {SDL_SCANCODE_N, 49},
-    {SDL_SCANCODE_M, 50},            {SDL_SCANCODE_COMMA, 51},
-    {SDL_SCANCODE_PERIOD, 52},       {SDL_SCANCODE_SLASH, 53},
-    {SDL_SCANCODE_RSHIFT, 54},       {SDL_SCANCODE_KP_MULTIPLY, 55},
-    {SDL_SCANCODE_LALT, 56},         {SDL_SCANCODE_SPACE, 57},
-    {SDL_SCANCODE_CAPSLOCK, 58},     {SDL_SCANCODE_F1, 59},
-    {SDL_SCANCODE_F2, 60},           {SDL_SCANCODE_F3, 61},
-    {SDL_SCANCODE_F4, 62},           {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},           {SDL_SCANCODE_F7, 65},
-    {SDL_SCANCODE_F8, 66},           {SDL_SCANCODE_F9, 67},
-    {SDL_SCANCODE_F10, 68},          {SDL_SCANCODE_NUMLOCKCLEAR, 69},
-    {SDL_SCANCODE_SCROLLLOCK, 70},   {SDL_SCANCODE_KP_7, 71},
-    {SDL_SCANCODE_KP_8, 72},         {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_MINUS, 74},     {SDL_SCANCODE_KP_4, 75},
-    {SDL_SCANCODE_KP_5, 76},         {SDL_SCANCODE_KP_6, 77},
-    {SDL_SCANCODE_KP_PLUS, 78},      {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80},         {SDL_SCANCODE_KP_3, 81},
-    {SDL_SCANCODE_KP_0, 82},         {SDL_SCANCODE_KP_PERIOD, 83},
-    {SDL_SCANCODE_NONUSBACKSLASH, 86}, {SDL_SCANCODE_F11, 87},
-    {SDL_SCANCODE_F12, 88},          {SDL_SCANCODE_F13, 100},
-    {SDL_SCANCODE_F14, 101},         {SDL_SCANCODE_F15, 102},
-    {SDL_SCANCODE_KP_EQUALS, 141},   {SDL_SCANCODE_KP_ENTER, 156},
-    {SDL_SCANCODE_RCTRL, 157},       {SDL_SCANCODE_KP_COMMA, 179},
-    {SDL_SCANCODE_KP_DIVIDE, 181},   {SDL_SCANCODE_PRINTSCREEN, 183},
-    {SDL_SCANCODE_RALT, 184},        {SDL_SCANCODE_PAUSE, 197},
-    {SDL_SCANCODE_HOME, 199},        {SDL_SCANCODE_UP, 200},
-    {SDL_SCANCODE_PAGEUP, 201},      {SDL_SCANCODE_LEFT, 203},
-    {SDL_SCANCODE_RIGHT, 205},       {SDL_SCANCODE_END, 207},
-    {SDL_SCANCODE_DOWN, 208},        {SDL_SCANCODE_PAGEDOWN, 209},
-    {SDL_SCANCODE_INSERT, 210},      {SDL_SCANCODE_DELETE, 211},
-    {SDL_SCANCODE_LGUI, 219},        {SDL_SCANCODE_RGUI, 220},
+    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},
+    {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_NONUSHASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_F1, 59},
+    {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},
+    {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},
+    {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},
+    {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+    {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71},
+    {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_F13, 100},
+    {SDL_SCANCODE_F14, 101},
+    {SDL_SCANCODE_F15, 102},
+    {SDL_SCANCODE_KP_EQUALS, 141},
+    {SDL_SCANCODE_KP_ENTER, 156},
+    {SDL_SCANCODE_RCTRL, 157},
+    {SDL_SCANCODE_KP_COMMA, 179},
+    {SDL_SCANCODE_KP_DIVIDE, 181},
+    {SDL_SCANCODE_PRINTSCREEN, 183},
+    {SDL_SCANCODE_RALT, 184},
+    {SDL_SCANCODE_PAUSE, 197},
+    {SDL_SCANCODE_HOME, 199},
+    {SDL_SCANCODE_UP, 200},
+    {SDL_SCANCODE_PAGEUP, 201},
+    {SDL_SCANCODE_LEFT, 203},
+    {SDL_SCANCODE_RIGHT, 205},
+    {SDL_SCANCODE_END, 207},
+    {SDL_SCANCODE_DOWN, 208},
+    {SDL_SCANCODE_PAGEDOWN, 209},
+    {SDL_SCANCODE_INSERT, 210},
+    {SDL_SCANCODE_DELETE, 211},
+    {SDL_SCANCODE_LGUI, 219},
+    {SDL_SCANCODE_RGUI, 220},
     {SDL_SCANCODE_APPLICATION, 221},
 };
 
@@ -101,15 +156,24 @@ int32_t ScaleAxis(int16_t v) {
 
 uint32_t HatToPov(uint8_t hat) {
     switch (hat) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return 0xFFFFFFFFu;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return 0xFFFFFFFFu;
     }
 }
 
@@ -145,8 +209,12 @@ void InputDevicesShutdown() {
     JoystickClose();
 }
 
-bool KeyboardAvailable() { return g_keyboardReady; }
-bool MouseAvailable() { return g_mouseReady; }
+bool KeyboardAvailable() {
+    return g_keyboardReady;
+}
+bool MouseAvailable() {
+    return g_mouseReady;
+}
 
 int KeyboardReadEvents(KeyDeviceEvent* out, int max) {
     if (g_keyOverflow) {
@@ -187,7 +255,9 @@ void JoystickClose() {
     g_joystick = nullptr;
 }
 
-bool JoystickIsOpen() { return g_joystick != nullptr; }
+bool JoystickIsOpen() {
+    return g_joystick != nullptr;
+}
 
 bool JoystickRead(JoystickDeviceState& out) {
     if (!g_joystick) return false;
@@ -197,11 +267,13 @@ bool JoystickRead(JoystickDeviceState& out) {
     int axes = SDL_JoystickNumAxes(g_joystick);
     int32_t* targets[8] = {&out.x,  &out.y,  &out.z,          &out.rx,
                            &out.ry, &out.rz, &out.sliders[0], &out.sliders[1]};
-    for (int a = 0; a < axes && a < 8; ++a) *targets[a] = ScaleAxis(SDL_JoystickGetAxis(g_joystick, a));
+    for (int a = 0; a < axes && a < 8; ++a)
+        *targets[a] = ScaleAxis(SDL_JoystickGetAxis(g_joystick, a));
     int hats = std::min(SDL_JoystickNumHats(g_joystick), 4);
     for (int h = 0; h < hats; ++h) out.pov[h] = HatToPov(SDL_JoystickGetHat(g_joystick, h));
     int buttons = std::min(SDL_JoystickNumButtons(g_joystick), 32);
-    for (int b = 0; b < buttons; ++b) out.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 0x80 : 0;
+    for (int b = 0; b < buttons; ++b)
+        out.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 0x80 : 0;
     return true;
 }
 
@@ -287,7 +359,7 @@ void TestPushMouseButton(int button, bool pressed) {
 
 bool TestAttachVirtualJoystick() {
     if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
-    g_virtualJoystickIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 8, 32, 1);
+    g_virtualJoystickIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 8, 32, 1);
     return g_virtualJoystickIndex >= 0;
 }
 

@@ -28,7 +28,8 @@ bool MouseRead(MouseDeviceState& out);
 struct JoystickDeviceState {
     int32_t x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0;
     int32_t sliders[2] = {0, 0};
-    uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};  // hundredths of a degree
+    uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                       0xFFFFFFFFu};  // hundredths of a degree
     uint8_t buttons[32] = {};
 };
 // Opens the first attached joystick; false when there is none.

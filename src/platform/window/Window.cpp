@@ -47,6 +47,16 @@ WindowHandle WindowCreate(const std::string& title, int width, int height, bool 
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return nullptr;
     }
+    // SDL falls back to a display-less driver when nothing else works; the game only runs on
+    // one when it was asked for (the tests do), otherwise it would run unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+        std::fprintf(stderr, "SDL video: no display\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -58,7 +68,8 @@ WindowHandle WindowCreate(const std::string& title, int width, int height, bool 
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
     if (!sdl && fullscreen) {
         // No mode of that size: a window of it instead.
-        sdl = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        sdl = SDL_CreateWindow(title.c_str(), 0, 0, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     }
     if (!sdl) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
@@ -107,7 +118,9 @@ bool WindowIsFullscreen(WindowHandle w) {
     return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-void* WindowNativeHandle(WindowHandle w) { return w ? w->sdl : nullptr; }
+void* WindowNativeHandle(WindowHandle w) {
+    return w ? w->sdl : nullptr;
+}
 
 static WindowHandle WindowFromId(Uint32 id) {
     SDL_Window* sdl = SDL_GetWindowFromID(id);
@@ -166,6 +179,10 @@ bool MsgPost(WindowHandle w, uint32_t message, uint64_t wParam, int64_t lParam) 
     return true;
 }
 
-void MsgPostQuit(int exitCode) { MsgPost(nullptr, kMsgQuit, static_cast<uint64_t>(exitCode), 0); }
+void MsgPostQuit(int exitCode) {
+    MsgPost(nullptr, kMsgQuit, static_cast<uint64_t>(exitCode), 0);
+}
 
-int64_t MsgDefaultProc(WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
+int64_t MsgDefaultProc(WindowHandle, uint32_t, uint64_t, int64_t) {
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "TestSupport.h"
+
+#include "platform/sys/Sys.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+uint32_t FakeClock::now = 0;
+
+void FakeClock::Install(uint32_t start) {
+    now = start;
+    SysSetClock(&FakeClock::Read);
+}
+
+void FakeClock::Remove() {
+    SysSetClock(nullptr);
+}
+
+void TempDirTest::SetUp() {
+    const char* base = std::getenv("KESTRUNE_TEST_TMP");
+    std::string root = base ? base : std::filesystem::temp_directory_path().string();
+    std::filesystem::create_directories(root);
+    std::string pattern = root + "/kestrune-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    dir = buf.data();
+    previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+}
+
+void TempDirTest::TearDown() {
+    std::filesystem::current_path(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}

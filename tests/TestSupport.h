@@ -1,0 +1,29 @@
+#pragma once
+// Shared test fixtures: a fresh working folder per test, and a clock the test sets.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs the test inside a new empty folder (the game reads and writes its working folder).
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir;
+
+private:
+    std::string previous;
+};
+
+// A millisecond clock that only moves when the test moves it.
+struct FakeClock {
+    static uint32_t now;
+    static uint32_t Read() { return now; }
+    static void Install(uint32_t start);
+    static void Remove();
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::string& path);

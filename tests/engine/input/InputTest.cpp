@@ -1,0 +1,232 @@
+#include "engine/input/Input.h"
+
+#include "Config.h"
+#include "TestSupport.h"
+#include "platform/text/Text.h"
+#include "platform/window/InputDevices.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeClock::Install(5000);
+        ASSERT_TRUE(PlatformInit());
+        window = WindowCreate("input test", 320, 240, false, MsgDefaultProc);
+        ASSERT_NE(window, nullptr);
+        SetDefaultConfig();
+        ASSERT_EQ(InputInit(window), kOk);
+        g_TypedText[0] = 0;
+    }
+    void TearDown() override {
+        InputShutdown();
+        TestDetachVirtualJoystick();
+        WindowDestroy(window);
+        PlatformShutdown();
+        FakeClock::Remove();
+    }
+    // One frame: the message pump takes the pushed events, then the poll.
+    void Frame() {
+        WindowMessage msg;
+        while (MsgPeek(msg)) MsgDispatch(msg);
+        InputPoll();
+    }
+    void Key(int scan, bool down) { TestPushKey(scan, down); }
+    WindowHandle window = nullptr;
+};
+
+constexpr int kScanU = 22, kScanI = 23, kScanA = 30, kScan2 = 3, kScanLShift = 42;
+constexpr int kScanLeft = 203;
+
+}  // namespace
+
+TEST_F(InputTest, PressAndReleaseInOneFrameQueuesOneEvent) {
+    FakeClock::now = 6000;
+    Key(kScanU, true);
+    Key(kScanU, false);
+    Frame();
+    ASSERT_EQ(g_InputEventCount, 1);
+    EXPECT_EQ(InputGetEvent(0, 0).code, CtrlPunch1);
+    EXPECT_EQ(InputGetEvent(0, 0).time, 6000u);
+    EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
+    EXPECT_FALSE(InputActionPressed(CtrlPunch1, 1));
+    EXPECT_FALSE(InputKeyPressed(kScanU));
+}
+
+TEST_F(InputTest, HeldKeysAndActionsAcrossFrames) {
+    Key(kScanU, true);
+    Frame();
+    EXPECT_TRUE(InputKeyPressed(kScanU));
+    EXPECT_TRUE(InputActionPressed(CtrlPunch1, 1));
+    EXPECT_TRUE(InputActionPressed(CtrlPunch1, 0));
+    EXPECT_FALSE(InputActionPressed(CtrlPunch1, 2));
+    Frame();
+    EXPECT_FALSE(InputKeyPressed(kScanU));
+    EXPECT_TRUE(InputKeyDown(kScanU));
+    EXPECT_TRUE(InputActionDown(CtrlPunch1, 1));
+    EXPECT_FALSE(InputActionPressed(CtrlPunch1, 1));
+    EXPECT_EQ(g_InputEventCount, 0);
+    Key(kScanU, false);
+    Frame();
+    EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
+}
+
+TEST_F(InputTest, EventsByPlayer) {
+    Key(kScanU, true);     // player 1 punch 1
+    Key(kScanLeft, true);  // player 2 forward
+    Frame();
+    ASSERT_EQ(g_InputEventCount, 2);
+    struct Case {
+        int index, player, code;
+    } cases[] = {
+        {0, 0, CtrlPunch1}, {0, 1, CtrlPunch1},  {0, 2, 0}, {1, 0, CtrlForward + 12},
+        {1, 1, 0},          {1, 2, CtrlForward}, {1, 3, 0}, {2, 0, 0},
+        {-1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InputGetEvent(c.index, c.player).code, c.code) << c.index << "/" << c.player;
+    EXPECT_EQ(InputGetEvent(0, 2).time, 0u);
+    EXPECT_TRUE(InputActionDown(CtrlForward, 2));
+    EXPECT_FALSE(InputActionDown(CtrlForward, 1));
+}
+
+TEST_F(InputTest, SharedBindingGoesToTheLaterSlot) {
+    g_ControlSettings.player[1].keys[SlotBlock] = kScanU;  // also player 1's punch 1
+    g_ControlSettings.player[0].keys[SlotBack] = 999;      // out of range: ignored
+    g_ControlSettings.player[1].keys[SlotDuck] = -3;
+    InputBuildActionMap();
+    Key(kScanU, true);
+    Frame();
+    ASSERT_EQ(g_InputEventCount, 1);
+    EXPECT_EQ(InputGetEvent(0, 0).code, CtrlBlock + 12);
+    EXPECT_TRUE(InputActionDown(CtrlBlock, 2));
+    EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
+}
+
+TEST_F(InputTest, AtMostSixteenKeyEventsAFrame) {
+    const int keys[17] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36};
+    for (int i = 0; i < 16; ++i) Key(keys[i], true);
+    Frame();
+    EXPECT_EQ(g_InputEventCount, 11);  // 11 of them are bound for player 1
+    EXPECT_TRUE(InputKeyDown(keys[15]));
+    for (int i = 0; i < 16; ++i) Key(keys[i], false);
+    Frame();
+    // Seventeen events overflow the buffer: the frame's events are lost, the keys stay.
+    for (int i = 0; i < 17; ++i) Key(keys[i], true);
+    Frame();
+    EXPECT_EQ(g_InputEventCount, 0);
+    EXPECT_FALSE(InputKeyDown(keys[0]));
+}
+
+TEST_F(InputTest, TypedTextWithShift) {
+    Key(kScanLShift, true);
+    Key(kScan2, true);
+    Key(kScanA, true);
+    Frame();
+    EXPECT_EQ(std::u16string(g_TypedText), u"@A");
+    Key(kScanLShift, false);
+    Key(kScan2, false);
+    Key(kScanA, false);
+    Frame();
+    Key(kScanA, true);
+    Key(kScan2, true);
+    Frame();
+    // Ascending scan codes within a frame: 2 (3) before a (30).
+    EXPECT_EQ(std::u16string(g_TypedText), u"@A2a");
+    // A key pressed and released within one frame types nothing.
+    Key(kScanI, true);
+    Key(kScanI, false);
+    Frame();
+    EXPECT_EQ(std::u16string(g_TypedText), u"@A2a");
+}
+
+TEST_F(InputTest, TypedTextStopsAt255) {
+    std::u16string full(254, u'x');
+    WStrCopy(g_TypedText, kTypedTextCapacity + 1, full.c_str());
+    Key(kScanA, true);
+    Frame();
+    Key(kScanA, false);
+    Frame();
+    Key(kScanA, true);
+    Frame();
+    EXPECT_EQ(WStrLen(g_TypedText), 255u);
+    EXPECT_EQ(g_TypedText[254], u'a');
+}
+
+TEST_F(InputTest, CursorClampsToTheScreenSpace) {
+    EXPECT_EQ(g_MouseX, 512);
+    EXPECT_EQ(g_MouseY, 384);
+    TestPushMouseMotion(400, -100);
+    Frame();
+    EXPECT_EQ(g_MouseX, 912);
+    EXPECT_EQ(g_MouseY, 284);
+    EXPECT_EQ(g_MouseDX, 400);
+    TestPushMouseMotion(400, -1000);
+    Frame();
+    TestPushMouseMotion(50, 0);
+    Frame();
+    EXPECT_EQ(g_MouseX, 1023);
+    EXPECT_EQ(g_MouseY, 0);
+    TestPushMouseButton(0, true);
+    Frame();
+    EXPECT_TRUE(InputMouseButtonPressed(0));
+    TestPushMouseButton(0, false);
+    Frame();
+    EXPECT_TRUE(InputMouseButtonReleased(0));
+    EXPECT_FALSE(InputMouseButtonDown(0));
+}
+
+TEST_F(InputTest, BindableKeysInOrder) {
+    EXPECT_EQ(InputGetKeyPressed(), -1);
+    Key(208, true);  // Down arrow, last in the list
+    Key(17, true);   // W, second
+    Frame();
+    EXPECT_EQ(InputGetKeyPressed(), 17);
+    Key(59, true);  // F1 cannot be bound
+    Frame();
+    EXPECT_EQ(InputGetKeyPressed(), -1);
+}
+
+class JoystickInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        FakeClock::Install(5000);
+        ASSERT_TRUE(PlatformInit());
+        if (!TestAttachVirtualJoystick()) GTEST_SKIP() << "no virtual joystick";
+        window = WindowCreate("joystick test", 320, 240, false, MsgDefaultProc);
+        ASSERT_NE(window, nullptr);
+        SetDefaultConfig();
+        g_ControlSettings.player[0].controller = 1;
+        ASSERT_EQ(InputInit(window), kOk);
+    }
+};
+
+TEST_F(JoystickInputTest, HatDiagonalPressesTwoButtons) {
+    ASSERT_EQ(g_JoystickPresent, 1);
+    TestSetJoystickHat(0x01 | 0x02);  // up and right: 45 degrees
+    Frame();
+    for (int v = 0; v < 64; ++v) EXPECT_EQ(InputJoyButtonPressed(v), v == 48 || v == 51) << v;
+    EXPECT_EQ(InputGetJoyButtonPressed(), 48);
+}
+
+TEST_F(JoystickInputTest, AxesAndButtonsBecomeControls) {
+    TestSetJoystickAxis(0, 32767);   // X right: player 1 forward (virtual button 32)
+    TestSetJoystickButton(0, true);  // punch 1
+    FakeClock::now = 7000;
+    Frame();
+    EXPECT_TRUE(InputJoyButtonDown(32));
+    EXPECT_TRUE(InputActionDown(CtrlForward, 1));
+    EXPECT_TRUE(InputActionPressed(CtrlPunch1, 1));
+    ASSERT_EQ(g_InputEventCount, 2);
+    EXPECT_EQ(InputGetEvent(0, 1).code, CtrlPunch1);
+    EXPECT_EQ(InputGetEvent(1, 1).code, CtrlForward);
+    EXPECT_EQ(InputGetEvent(1, 1).time, 7000u);
+    TestSetJoystickAxis(0, 20000);  // within the dead zone of 700
+    Frame();
+    EXPECT_FALSE(InputActionDown(CtrlForward, 1));
+    // Player 1 is on the joystick, so its keys do nothing.
+    Key(kScanU, true);
+    Frame();
+    EXPECT_EQ(g_InputEventCount, 0);
+}

@@ -1,0 +1,94 @@
+#include "platform/fs/Path.h"
+
+#include "Common.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+class PathTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        std::filesystem::create_directories("Meshes/Fighters/Shadow");
+        std::filesystem::create_directories("sounds/mymusic");
+        WriteBytes("Meshes/Fighters/Shadow/Shadow.x", {1, 2, 3});
+        WriteBytes("sounds/mymusic/a.ogg", {1});
+        WriteBytes("sounds/mymusic/B.OGG", {1});
+        WriteBytes("sounds/mymusic/notes.txt", {1});
+    }
+};
+
+}  // namespace
+
+TEST_F(PathTest, GamePathsResolveWithoutRegardToCase) {
+    struct Case {
+        const char* game;
+        const char* disk;
+    } cases[] = {
+        {"Meshes\\Fighters\\Shadow\\Shadow.x", "Meshes/Fighters/Shadow/Shadow.x"},
+        {"meshes\\fighters\\shadow\\SHADOW.X", "Meshes/Fighters/Shadow/Shadow.x"},
+        {".\\MESHES/Fighters\\shadow\\shadow.x", "Meshes/Fighters/Shadow/Shadow.x"},
+        // A missing component keeps the game's spelling from there on.
+        {"meshes\\Weapon\\Bat.x", "Meshes/Weapon/Bat.x"},
+        {"Textures\\menu\\back.jpg", "Textures/menu/back.jpg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.game), c.disk) << c.game;
+
+    FILE* f = FsOpen("MESHES\\FIGHTERS\\SHADOW\\shadow.x", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(FsOpen("meshes\\nothing\\shadow.x", "rb"), nullptr);
+}
+
+TEST_F(PathTest, FileExistsWithWildcards) {
+    struct Case {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"", false},
+        {"sounds\\MyMusic\\A.ogg", true},
+        {"sounds\\mymusic\\*.ogg", true},
+        {"sounds\\mymusic\\?.ogg", true},
+        {"sounds\\mymusic\\*.wav", false},
+        {"sounds\\mymusic", true},
+        {"sounds\\nowhere\\*.ogg", false},
+        {"meshes\\fighters\\shadow\\shadow.x", true},
+        {"meshes\\fighters\\shadow\\shadow.xx", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+    EXPECT_FALSE(FileExists(nullptr));
+}
+
+TEST_F(PathTest, DirectorySearchMatchesPattern) {
+    std::vector<FindEntry> found = FsFind("SOUNDS\\mymusic\\*.ogg");
+    std::vector<std::string> names;
+    for (const FindEntry& e : found) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.OGG", "a.ogg"}));
+    EXPECT_EQ(FsFind("sounds\\mymusic\\*.*").size(), 3u);
+    EXPECT_TRUE(WildcardMatch("*.*", "README"));
+    EXPECT_FALSE(WildcardMatch("*.ogg", "track.ogg.bak"));
+}
+
+TEST(TextMode, LineFeedsTranslate) {
+    const std::vector<uint8_t> raw = {0x0A, 0x0D, 0x1A, 0x0D, 0x0A, 0x0D};
+    std::vector<uint8_t> encoded = TextModeEncode(raw.data(), raw.size());
+    EXPECT_EQ(encoded, (std::vector<uint8_t>{0x0D, 0x0A, 0x0D, 0x1A, 0x0D, 0x0D, 0x0A, 0x0D}));
+    EXPECT_EQ(TextModeDecode(encoded.data(), encoded.size()), raw);
+}
+
+TEST(AngleOfVector, Quadrants) {
+    const float pi = 3.14159274f;
+    struct Case {
+        float x, y, angle;
+    } cases[] = {
+        {1, 1, pi / 4},      {-1, 1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {0, 1, pi / 2},
+        {0, -1, 3 * pi / 2}, {0, 0, 3 * pi / 2},  {1, -1, -pi / 4},     {2, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(AngleOfVector(c.x, c.y), c.angle, 1e-6) << c.x << "," << c.y;
+}
