@@ -85,8 +85,7 @@ std::string ResolvePath(std::string_view gamePath) {
         }
         result = JoinPath(result, name);
     }
-    if (result.empty()) result = ".";
-    return result;
+    return result.empty() ? std::string(".") : result;
 }
 
 FILE* FsOpen(std::string_view gamePath, const char* mode) {
