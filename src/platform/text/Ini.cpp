@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -87,35 +89,44 @@ const std::u16string* CIniFile::Find(std::u16string_view section, std::u16string
 
 namespace {
 
-// The last file read, kept while its identity on disk stays the same.
+// The last file read. Its stat identity is trusted only once the file is older than the
+// file system's timestamp granularity; a younger file is compared by content, so a rewrite
+// of the same size within one clock tick is still seen.
 struct CachedIni {
     std::string path;
     bool present = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
+    struct stat st {};
+    std::vector<uint8_t> bytes;
     CIniFile file;
 };
+
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+bool SettledSince(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec > 2;
+}
 
 const CIniFile* LoadCached(std::string_view gamePath) {
     static CachedIni cache;
     std::string path = ResolvePath(gamePath);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    if (cache.present && cache.path == path && cache.dev == st.st_dev && cache.ino == st.st_ino &&
-        cache.size == st.st_size && cache.mtime.tv_sec == st.st_mtim.tv_sec &&
-        cache.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return &cache.file;
+    bool samePath = cache.present && cache.path == path;
+    if (samePath && SameIdentity(cache.st, st) && SettledSince(st)) return &cache.file;
     std::vector<uint8_t> bytes;
     if (!FsReadFile(path, bytes)) return nullptr;
-    cache.file.Parse(bytes.data(), bytes.size());
-    cache.path = path;
-    cache.present = true;
-    cache.dev = st.st_dev;
-    cache.ino = st.st_ino;
-    cache.size = st.st_size;
-    cache.mtime = st.st_mtim;
+    if (!samePath || bytes != cache.bytes) {
+        cache.file.Parse(bytes.data(), bytes.size());
+        cache.bytes = std::move(bytes);
+        cache.path = path;
+        cache.present = true;
+    }
+    cache.st = st;
     return &cache.file;
 }
 
