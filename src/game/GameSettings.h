@@ -15,18 +15,18 @@ struct GameSettings {
     float p2Defense = 0;
     float p2Health = 0;
     int32_t p2Weapon = 0;
-    int32_t aiIq = 0;             // 0..100
-    float aiReactionDelay = 0;    // seconds between the computer's decisions
-    int32_t mode = 0;             // GameMode
+    int32_t aiIq = 0;           // 0..100
+    float aiReactionDelay = 0;  // seconds between the computer's decisions
+    int32_t mode = 0;           // GameMode
     int32_t roundsToWin = 0;
     float p1ShownHealth = 0;
     float p2ShownHealth = 0;
-    int32_t p1RoundWins = 0;      // survival: rounds survived
+    int32_t p1RoundWins = 0;  // survival: rounds survived
     int32_t p2RoundWins = 0;
-    int32_t round = 0;            // rounds started; survival: the ladder position
-    int32_t phase = 0;            // RulesPhase
-    uint8_t overlayOpen = 0;      // an in-match screen is open and the world stands still
-    int32_t winner = 0;           // 0 none yet, 1 player 1, 2 player 2
+    int32_t round = 0;        // rounds started; survival: the ladder position
+    int32_t phase = 0;        // RulesPhase
+    uint8_t overlayOpen = 0;  // an in-match screen is open and the world stands still
+    int32_t winner = 0;       // 0 none yet, 1 player 1, 2 player 2
 };
 
 extern GameSettings g_GameSettings;

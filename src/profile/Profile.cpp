@@ -25,10 +25,9 @@ int CountNonZero(const uint8_t (&bytes)[N]) {
 int32_t TopByCount(const int32_t* counts, int n, int32_t rank) {
     for (int i = 0; i < n; ++i) g_UseCountPairs[i] = {i, counts[i]};
     // Stable, so equal counts keep index order.
-    std::stable_sort(g_UseCountPairs, g_UseCountPairs + n,
-                     [](const UseCountPair& a, const UseCountPair& b) {
-                         return CompareUseCounts(&a, &b) < 0;
-                     });
+    std::stable_sort(
+        g_UseCountPairs, g_UseCountPairs + n,
+        [](const UseCountPair& a, const UseCountPair& b) { return CompareUseCounts(&a, &b) < 0; });
     if (rank < 0 || rank >= n || g_UseCountPairs[rank].count < 1) return -1;
     return g_UseCountPairs[rank].index;
 }
@@ -57,10 +56,18 @@ void AppendI32(std::vector<uint8_t>& out, int32_t v) {
 
 }  // namespace
 
-int ProfileRecord::CountUnlockedWeapons() const { return CountNonZero(weaponUnlocked); }
-int ProfileRecord::CountUnlockedFighters() const { return CountNonZero(fighterUnlocked); }
-int ProfileRecord::CountUnlockedLocations() const { return CountNonZero(locationUnlocked); }
-int ProfileRecord::CountUnlockedCombos() const { return CountNonZero(comboUnlocked); }
+int ProfileRecord::CountUnlockedWeapons() const {
+    return CountNonZero(weaponUnlocked);
+}
+int ProfileRecord::CountUnlockedFighters() const {
+    return CountNonZero(fighterUnlocked);
+}
+int ProfileRecord::CountUnlockedLocations() const {
+    return CountNonZero(locationUnlocked);
+}
+int ProfileRecord::CountUnlockedCombos() const {
+    return CountNonZero(comboUnlocked);
+}
 
 int32_t ProfileRecord::GetFavouriteLocation() const {
     int32_t best = 0, result = -1;

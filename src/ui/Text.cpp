@@ -33,8 +33,7 @@ const char16_t* GetKeyText(const char16_t* key, const char16_t* fallback) {
 }
 
 int32_t GetLanguage() {
-    IniReadString(kLanguageFile, u"LANGUAGE", u"LANGUAGE", u"PL", g_MenuTextBuffer,
-                  kReadCapacity);
+    IniReadString(kLanguageFile, u"LANGUAGE", u"LANGUAGE", u"PL", g_MenuTextBuffer, kReadCapacity);
     struct Code {
         const char16_t* text;
         Language value;

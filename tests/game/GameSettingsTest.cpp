@@ -9,9 +9,9 @@
 TEST(MatchTables, HomeLocations) {
     struct Case {
         int32_t type, home;
-    } cases[] = {{0, 0},  {1, 3},  {2, 2},  {3, 4},  {4, 5},   {5, 1},  {6, 0},
-                 {7, 3},  {8, 2},  {9, 4},  {10, 5}, {11, 1},  {12, 6}, {13, 5},
-                 {-1, 0}, {14, 0}, {INT_MIN, 0}, {INT_MAX, 0}};
+    } cases[] = {{0, 0},  {1, 3},  {2, 2},  {3, 4},  {4, 5},       {5, 1},
+                 {6, 0},  {7, 3},  {8, 2},  {9, 4},  {10, 5},      {11, 1},
+                 {12, 6}, {13, 5}, {-1, 0}, {14, 0}, {INT_MIN, 0}, {INT_MAX, 0}};
     for (const Case& c : cases) EXPECT_EQ(GetHomeLocation(c.type), c.home) << "type " << c.type;
     // Every home is a location the menus and the story can offer.
     for (int t = 0; t < kFighterTypeCount; ++t) {

@@ -95,9 +95,9 @@ TEST_F(Profiles, CountersSurviveTheFile) {
     struct Case {
         const char* name;
         int32_t value;
-    } cases[] = {{"line feed", 0x0A},         {"end of file mark", 0x1A},
-                 {"carriage return", 0x0D},   {"CR LF in one counter", 0x0A0D},
-                 {"LF CR", 0x0D0A},           {"all line feeds", 0x0A0A0A0A},
+    } cases[] = {{"line feed", 0x0A},       {"end of file mark", 0x1A},
+                 {"carriage return", 0x0D}, {"CR LF in one counter", 0x0A0D},
+                 {"LF CR", 0x0D0A},         {"all line feeds", 0x0A0A0A0A},
                  {"negative", -1}};
     for (const Case& c : cases) {
         CProfileList out;
@@ -171,12 +171,14 @@ TEST_F(Profiles, DamagedFiles) {
         {"count 2 with current index 5", Stream(2, 5, {a, b}), {u"first", u"second"}, 0},
         {"negative current index", Stream(2, -1, {a, b}), {u"first", u"second"}, 0},
         {"whole file", two, {u"first", u"second"}, 1},
-        {"extra bytes after the records", [&] {
+        {"extra bytes after the records",
+         [&] {
              auto v = two;
              v.insert(v.end(), 500, 0x55);
              return v;
          }(),
-         {u"first", u"second"}, 1},
+         {u"first", u"second"},
+         1},
     };
     for (const Case& c : cases) {
         wd::WriteFile("profile.prf", c.bytes);
@@ -205,7 +207,8 @@ TEST_F(Profiles, DamagedFiles) {
         ASSERT_NE(l.GetProfile(-1), nullptr);
         for (int i = 0; i < l.GetCount(); ++i) {
             const ProfileRecord* r = l.GetProfile(i);
-            EXPECT_NE(std::find(r->name, r->name + kProfileNameLength, 0), r->name + kProfileNameLength);
+            EXPECT_NE(std::find(r->name, r->name + kProfileNameLength, 0),
+                      r->name + kProfileNameLength);
             EXPECT_GE(r->character, 0);
             EXPECT_LT(r->character, kCharacterCount);
         }
@@ -239,8 +242,8 @@ TEST_F(Profiles, DefaultProfileInAnEmptyFolder) {
     EXPECT_LT(character, kCharacterCount);
     EXPECT_EQ(list.IsLocationUnlocked(GetHomeLocation(character), -1), 1);
     list.Save();
-    std::vector<uint8_t> file = TextModeDecode(wd::ReadFile("profile.prf").data(),
-                                               wd::ReadFile("profile.prf").size());
+    std::vector<uint8_t> file =
+        TextModeDecode(wd::ReadFile("profile.prf").data(), wd::ReadFile("profile.prf").size());
     ASSERT_EQ(file.size(), 8u + 912u);
     int32_t count, current;
     std::memcpy(&count, file.data(), 4);
@@ -278,9 +281,9 @@ TEST_F(Profiles, DeleteMakesTheFirstCurrent) {
         int32_t current, removed;
         std::vector<std::u16string> left;
     } cases[] = {
-        {2, 2, {u"a", u"b", u"d"}},  // the current one
-        {2, -1, {u"a", u"b", u"d"}}, // the current one by -1
-        {2, 0, {u"b", u"c", u"d"}},  // another one
+        {2, 2, {u"a", u"b", u"d"}},   // the current one
+        {2, -1, {u"a", u"b", u"d"}},  // the current one by -1
+        {2, 0, {u"b", u"c", u"d"}},   // another one
         {0, 3, {u"a", u"b", u"c"}},
         {1, 4, {u"a", u"b", u"c", u"d"}},  // outside the list: nothing removed
     };
@@ -355,12 +358,9 @@ TEST(ProfileRecordStats, FavouriteLocation) {
         std::vector<int32_t> games;
         int32_t favourite;
     } cases[] = {
-        {{0, 5, 5, 0, 0, 0, 0, 9}, 1},
-        {{0, 0, 0, 0, 0, 0, 0, 0}, -1},
-        {{0, 0, 0, 0, 0, 0, 0, 50}, -1},
-        {{3, 0, 0, 0, 0, 0, 4, 0}, 6},
-        {{-2, -1, 0, 0, 0, 0, 0, 0}, -1},
-        {{1, 1, 1, 1, 1, 1, 1, 1}, 0},
+        {{0, 5, 5, 0, 0, 0, 0, 9}, 1},    {{0, 0, 0, 0, 0, 0, 0, 0}, -1},
+        {{0, 0, 0, 0, 0, 0, 0, 50}, -1},  {{3, 0, 0, 0, 0, 0, 4, 0}, 6},
+        {{-2, -1, 0, 0, 0, 0, 0, 0}, -1}, {{1, 1, 1, 1, 1, 1, 1, 1}, 0},
     };
     for (const Case& c : cases) {
         ProfileRecord r{};

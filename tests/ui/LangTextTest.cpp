@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string U8(const char16_t* s) { return Utf16ToUtf8(s); }
+std::string U8(const char16_t* s) {
+    return Utf16ToUtf8(s);
+}
 
 class LangText : public WorkDirTest {
 protected:
@@ -67,10 +69,10 @@ TEST_F(LangText, LanguageCodes) {
         const char16_t* file;
         int32_t language;
     } cases[] = {
-        {u"[LANGUAGE]\nLANGUAGE=PL\n", LanguagePL}, {u"[LANGUAGE]\nLANGUAGE=EN\n", LanguageEN},
-        {u"[LANGUAGE]\nLANGUAGE=CZ\n", LanguageCZ}, {u"[LANGUAGE]\nLANGUAGE=SK\n", LanguageSK},
-        {u"[LANGUAGE]\nLANGUAGE=HU\n", LanguageHU}, {u"[LANGUAGE]\nLANGUAGE=en\n", LanguagePL},
-        {u"[LANGUAGE]\nLANGUAGE=\n", LanguagePL},   {u"[LANGUAGE]\nLANGUAGE=DE\n", LanguagePL},
+        {u"[LANGUAGE]\nLANGUAGE=PL\n", LanguagePL},  {u"[LANGUAGE]\nLANGUAGE=EN\n", LanguageEN},
+        {u"[LANGUAGE]\nLANGUAGE=CZ\n", LanguageCZ},  {u"[LANGUAGE]\nLANGUAGE=SK\n", LanguageSK},
+        {u"[LANGUAGE]\nLANGUAGE=HU\n", LanguageHU},  {u"[LANGUAGE]\nLANGUAGE=en\n", LanguagePL},
+        {u"[LANGUAGE]\nLANGUAGE=\n", LanguagePL},    {u"[LANGUAGE]\nLANGUAGE=DE\n", LanguagePL},
         {u"[LANGUAGE]\nLANGUAGE=ENG\n", LanguagePL}, {u"[language]\nlanguage=HU\n", LanguageHU},
         {u"[MENU]\nLANGUAGE=EN\n", LanguagePL},
     };
@@ -100,40 +102,42 @@ TEST_F(LangText, LongTextsAreCut) {
 
 namespace {
 
-std::u16string W(const std::string& s) { return Utf8ToUtf16(s); }
+std::u16string W(const std::string& s) {
+    return Utf8ToUtf16(s);
+}
 
 // Every key the game looks up, spelled out from the groups it uses.
+std::vector<std::string> Split(const std::string& words) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while ((pos = words.find_first_not_of(' ', pos)) != std::string::npos) {
+        size_t end = words.find(' ', pos);
+        out.push_back(words.substr(pos, end - pos));
+        pos = end;
+    }
+    return out;
+}
+
 std::vector<std::u16string> MenuKeys() {
-    std::vector<std::string> k = {
-        "M_APPLY", "M_BACK", "M_CANCEL", "M_NEXT", "M_NO", "M_OK", "M_START", "M_YES",
-        "MA_ALERT", "MA_INFO",
-        "MC_PLAYER", "MC_PLAYER0", "MC_PLAYER1", "MC_CONTROLER", "MC_CONTROLER0", "MC_CONTROLER1",
-        "MC_MOVE", "MC_ACTION", "MC_FORWARD", "MC_BACK", "MC_JUMP", "MC_DUCK", "MC_LEFT",
-        "MC_RIGHT", "MC_BLOCK", "MC_PUNCH1", "MC_PUNCH2", "MC_KICK1", "MC_KICK2", "MC_WEAPON",
-        "MC_KOMBO", "MC_KOMBOWEAPON", "MC_NEWKOMBO",
-        "MF_SKIN", "MF_DRES", "MF_METAL", "MF_KIBOL", "MF_ZIOMAL", "MF_PUNK", "MF_ZUL", "MF_KMIOT",
-        "MF_PLAYER1", "MF_PLAYER2", "MF_NEWFIGHTER",
-        "MG_QUICKGAME", "MG_PRACTICE", "MG_SURVIVAL", "MG_STORY",
-        "MI_PARENTLOCK", "MI_PASSWORD", "MI_RETYPE", "MI_DYNAMIC", "MI_PASSWORDERROR1",
-        "MI_PASSWORDERROR2",
-        "MIG_BACK2GAME", "MIG_AGAIN", "MIG_OPTIONS", "MIG_BACK2MENU", "MIG_EXIT",
-        "MIG_MENUQUESTION", "MIG_EXITQUESTION",
-        "MK_NEW", "MK_NEWQUESTION", "MK_CONTINUE", "MK_COMIC",
-        "ML_LOCATION", "ML_NEWLOCATION", "ML_LOADING", "ML_LOADING.", "ML_LOADING..",
-        "ML_LOADING...",
-        "MM_ONEPLAYER", "MM_TWOPLAYERS", "MM_OPTIONS", "MM_CREDITS", "MM_LOGUOT", "MM_EXIT",
-        "MM_EXITQUESTION",
-        "MO_VIDEO", "MO_SOUND", "MO_CONTROL", "MO_GAME",
-        "MP_OK", "MP_NEW", "MP_EDIT", "MP_DELETE", "MP_DELETEQUESTION", "MP_CHARACTER", "MP_NAME",
-        "MP_DEFNAME",
-        "MS_VOLUME", "MS_VOLUMEMASTER", "MS_VOLUMEMUSIC", "MS_VOLUMEFIGHTERS", "MS_VOLUMEWORLD",
-        "MS_MUSIC", "MS_MUSICSOURCE", "MS_MUSICDIRECTORY", "MS_MUSICRANDOM", "MS_POWER",
-        "MS_DEFENSE", "MS_HEALTH", "MS_RESPECT", "MS_NOTUSE", "MS_PROGRESS", "MS_WEAPONS",
-        "MS_LOCATIONS", "MS_FIGHTERS", "MS_KOMBOS", "MS_WINS", "MS_HITS", "MS_TIME", "MS_MORE",
-        "MS_DISTANCE",
-        "MSS_SUM", "MSS_WINS", "MSS_FAVOURITE", "MSS_MOREUSEATTACKS", "MSS_MOREUSEWEAPONS",
-        "MV_RESOLUTION", "MV_QUALITY", "MV_QUALITYWORLD", "MV_QUALITYFIGHTERS",
-        "MV_QUALITYSHADOWS", "MV_FILTR", "MV_DYNAMICSHADOWS", "MW_NEWWEAPON"};
+    std::vector<std::string> k = Split(
+        "M_APPLY M_BACK M_CANCEL M_NEXT M_NO M_OK M_START M_YES MA_ALERT MA_INFO MC_PLAYER "
+        "MC_PLAYER0 MC_PLAYER1 MC_CONTROLER MC_CONTROLER0 MC_CONTROLER1 MC_MOVE MC_ACTION "
+        "MC_FORWARD MC_BACK MC_JUMP MC_DUCK MC_LEFT MC_RIGHT MC_BLOCK MC_PUNCH1 MC_PUNCH2 "
+        "MC_KICK1 MC_KICK2 MC_WEAPON MC_KOMBO MC_KOMBOWEAPON MC_NEWKOMBO MF_SKIN MF_DRES "
+        "MF_METAL MF_KIBOL MF_ZIOMAL MF_PUNK MF_ZUL MF_KMIOT MF_PLAYER1 MF_PLAYER2 "
+        "MF_NEWFIGHTER MG_QUICKGAME MG_PRACTICE MG_SURVIVAL MG_STORY MI_PARENTLOCK MI_PASSWORD "
+        "MI_RETYPE MI_DYNAMIC MI_PASSWORDERROR1 MI_PASSWORDERROR2 MIG_BACK2GAME MIG_AGAIN "
+        "MIG_OPTIONS MIG_BACK2MENU MIG_EXIT MIG_MENUQUESTION MIG_EXITQUESTION MK_NEW "
+        "MK_NEWQUESTION MK_CONTINUE MK_COMIC ML_LOCATION ML_NEWLOCATION ML_LOADING ML_LOADING. "
+        "ML_LOADING.. ML_LOADING... MM_ONEPLAYER MM_TWOPLAYERS MM_OPTIONS MM_CREDITS MM_LOGUOT "
+        "MM_EXIT MM_EXITQUESTION MO_VIDEO MO_SOUND MO_CONTROL MO_GAME MP_OK MP_NEW MP_EDIT "
+        "MP_DELETE MP_DELETEQUESTION MP_CHARACTER MP_NAME MP_DEFNAME MS_VOLUME MS_VOLUMEMASTER "
+        "MS_VOLUMEMUSIC MS_VOLUMEFIGHTERS MS_VOLUMEWORLD MS_MUSIC MS_MUSICSOURCE "
+        "MS_MUSICDIRECTORY MS_MUSICRANDOM MS_POWER MS_DEFENSE MS_HEALTH MS_RESPECT MS_NOTUSE "
+        "MS_PROGRESS MS_WEAPONS MS_LOCATIONS MS_FIGHTERS MS_KOMBOS MS_WINS MS_HITS MS_TIME "
+        "MS_MORE MS_DISTANCE MSS_SUM MSS_WINS MSS_FAVOURITE MSS_MOREUSEATTACKS "
+        "MSS_MOREUSEWEAPONS MV_RESOLUTION MV_QUALITY MV_QUALITYWORLD MV_QUALITYFIGHTERS "
+        "MV_QUALITYSHADOWS MV_FILTR MV_DYNAMICSHADOWS MW_NEWWEAPON ");
     auto range = [&k](const std::string& prefix, int from, int to, const std::string& suffix) {
         for (int i = from; i <= to; ++i) k.push_back(prefix + std::to_string(i) + suffix);
     };
@@ -158,11 +162,12 @@ std::vector<std::u16string> MenuKeys() {
 
 std::vector<std::u16string> KeyKeys() {
     std::vector<std::string> k = {
-        "KEY_BACKSPACE", "KEY_TAB", "KEY_ENTER", "KEY_LCTRL", "KEY_RCTRL", "KEY_LSHIFT",
-        "KEY_RSHIFT", "KEY_LALT", "KEY_RALT", "KEY_SPACE", "KEY_CAPSLOCK", "KEY_HOME", "KEY_END",
-        "KEY_PAGEUP", "KEY_PAGEDOWN", "KEY_INSERT", "KEY_DELETE", "KEY_UP", "KEY_DOWN",
-        "KEY_LEFT", "KEY_RIGHT", "KEY_NUMPADENTER", "KEY_NUMPAD.", "KEY_NUMPAD+", "KEY_NUMPAD-",
-        "KEY_NUMPAD*", "KEY_NUMPAD/", "KEY_NUMPAD,", "JOY_PADD_UP", "JOY_PADD_DOWN",
+        "KEY_BACKSPACE", "KEY_TAB",         "KEY_ENTER",   "KEY_LCTRL",   "KEY_RCTRL",
+        "KEY_LSHIFT",    "KEY_RSHIFT",      "KEY_LALT",    "KEY_RALT",    "KEY_SPACE",
+        "KEY_CAPSLOCK",  "KEY_HOME",        "KEY_END",     "KEY_PAGEUP",  "KEY_PAGEDOWN",
+        "KEY_INSERT",    "KEY_DELETE",      "KEY_UP",      "KEY_DOWN",    "KEY_LEFT",
+        "KEY_RIGHT",     "KEY_NUMPADENTER", "KEY_NUMPAD.", "KEY_NUMPAD+", "KEY_NUMPAD-",
+        "KEY_NUMPAD*",   "KEY_NUMPAD/",     "KEY_NUMPAD,", "JOY_PADD_UP", "JOY_PADD_DOWN",
         "JOY_PADD_LEFT", "JOY_PADD_RIGHT"};
     for (int i = 0; i <= 9; ++i) k.push_back("KEY_NUMPAD" + std::to_string(i));
     for (int i = 1; i <= 32; ++i) k.push_back("JOY_BUTTON" + std::to_string(i));

@@ -142,7 +142,8 @@ const Text kMenu[] = {
     {u"MIG_EXITQUESTION", u"Do you really want\\nto quit the game?"},
 
     {u"MK_NEW", u"New story"},
-    {u"MK_NEWQUESTION", u"A new story starts from the beginning\\nand clears your story progress. Go on?"},
+    {u"MK_NEWQUESTION",
+     u"A new story starts from the beginning\\nand clears your story progress. Go on?"},
     {u"MK_CONTINUE", u"Continue"},
     {u"MK_COMIC", u"Comics :"},
     {u"MK_CHAPTER1", u"Chapter 1: Night Shift"},

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view Trim(std::u16string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -39,16 +41,21 @@ std::u16string DecodeUtf16(const uint8_t* p, size_t size, bool bigEndian) {
 }  // namespace
 
 std::u16string IniDecodeText(const uint8_t* data, size_t size) {
-    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) return DecodeUtf16(data + 2, size - 2, false);
-    if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) return DecodeUtf16(data + 2, size - 2, true);
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE)
+        return DecodeUtf16(data + 2, size - 2, false);
+    if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF)
+        return DecodeUtf16(data + 2, size - 2, true);
     if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
         return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
     // Without a mark: an ASCII first character followed by a zero byte is UTF-16 LE.
-    if (size >= 2 && data[0] != 0 && data[0] < 0x80 && data[1] == 0) return DecodeUtf16(data, size, false);
+    if (size >= 2 && data[0] != 0 && data[0] < 0x80 && data[1] == 0)
+        return DecodeUtf16(data, size, false);
     return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
-void CIniFile::Parse(const uint8_t* data, size_t size) { ParseText(IniDecodeText(data, size)); }
+void CIniFile::Parse(const uint8_t* data, size_t size) {
+    ParseText(IniDecodeText(data, size));
+}
 
 void CIniFile::ParseText(std::u16string_view text) {
     sections_.clear();
