@@ -15,6 +15,7 @@ bool WriteDataTree(const std::string& dir) {
     };
     const Writer writers[] = {
         {"engine textures", WriteEngineTextures},
+        {"language file", WriteLang},
     };
     bool ok = true;
     for (const Writer& w : writers) {

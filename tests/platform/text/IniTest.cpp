@@ -1,0 +1,130 @@
+#include "platform/text/Ini.h"
+
+#include "WorkDir.h"
+#include "platform/fs/Path.h"
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uint8_t> Utf16Be(std::u16string_view text) {
+    std::vector<uint8_t> out = {0xFE, 0xFF};
+    for (char16_t c : text) {
+        out.push_back(static_cast<uint8_t>(c >> 8));
+        out.push_back(static_cast<uint8_t>(c & 0xFF));
+    }
+    return out;
+}
+
+std::vector<uint8_t> Utf8(std::u16string_view text, bool bom) {
+    std::string s = Utf16ToUtf8(text);
+    std::vector<uint8_t> out;
+    if (bom) out = {0xEF, 0xBB, 0xBF};
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+std::u16string Lookup(const CIniFile& ini, std::u16string_view section, std::u16string_view key) {
+    const std::u16string* v = ini.Find(section, key);
+    return v ? *v : u"<missing>";
+}
+
+}  // namespace
+
+TEST(IniFile, EveryEncodingGivesTheSameTexts) {
+    const std::u16string text =
+        u"[MENU]\r\nPL=Zażółć gęślą jaźń\r\nCZ=Příliš žluťoučký kůň\nHU=Árvíztűrő tükörfúrógép\r\n";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"UTF-16 LE with mark", wd::Utf16Le(text, true)},
+        {"UTF-16 LE without mark", wd::Utf16Le(text, false)},
+        {"UTF-16 BE with mark", Utf16Be(text)},
+        {"UTF-8 with mark", Utf8(text, true)},
+        {"UTF-8 without mark", Utf8(text, false)},
+    };
+    for (const Case& c : cases) {
+        CIniFile ini;
+        ini.Parse(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(Lookup(ini, u"MENU", u"PL"), u"Zażółć gęślą jaźń") << c.name;
+        EXPECT_EQ(Lookup(ini, u"MENU", u"CZ"), u"Příliš žluťoučký kůň") << c.name;
+        EXPECT_EQ(Lookup(ini, u"MENU", u"HU"), u"Árvíztűrő tükörfúrógép") << c.name;
+    }
+}
+
+TEST(IniFile, Lookups) {
+    CIniFile ini;
+    ini.ParseText(
+        u"orphan=before any section\n"
+        u"; a comment=not a key\n"
+        u"[Menu]\n"
+        u"  Title  =  Main menu  \n"
+        u"Title=second one loses\n"
+        u"Equation=a=b\n"
+        u"Escaped=A\\nB\n"
+        u"Quoted=\"as written\"\n"
+        u"Dotted...=three dots\n"
+        u"NUMPAD+=plus\n"
+        u"Empty=\n"
+        u"no equals sign here\n"
+        u"[ KEY ]\r"
+        u"Title=key section\n"
+        u"[MENU]\n"
+        u"Late=second section of the same name\n");
+    struct Case {
+        std::u16string section, key, expected;
+    } cases[] = {
+        {u"MENU", u"TITLE", u"Main menu"},
+        {u"menu", u"title", u"Main menu"},
+        {u"MENU", u"Equation", u"a=b"},
+        {u"MENU", u"Escaped", u"A\\nB"},
+        {u"MENU", u"Quoted", u"\"as written\""},
+        {u"MENU", u"Dotted...", u"three dots"},
+        {u"MENU", u"Dotted", u"<missing>"},
+        {u"MENU", u"numpad+", u"plus"},
+        {u"MENU", u"Empty", u""},
+        {u"MENU", u"orphan", u"<missing>"},
+        {u"MENU", u"; a comment", u"<missing>"},
+        {u"MENU", u"Late", u"<missing>"},
+        {u"Key", u"Title", u"key section"},
+        {u"LANGUAGE", u"LANGUAGE", u"<missing>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lookup(ini, c.section, c.key), c.expected)
+            << Utf16ToUtf8(c.section) << "/" << Utf16ToUtf8(c.key);
+}
+
+class IniRead : public WorkDirTest {};
+
+TEST_F(IniRead, DefaultsAndCapacity) {
+    wd::WriteFile("test.ini", wd::Utf16Le(u"[S]\r\nK=abcdef\r\n"));
+    char16_t out[8];
+    EXPECT_EQ(IniReadString("test.ini", u"S", u"K", u"dflt", out, 8), 6u);
+    EXPECT_EQ(std::u16string(out), u"abcdef");
+    EXPECT_EQ(IniReadString("test.ini", u"S", u"K", nullptr, out, 4), 3u);
+    EXPECT_EQ(std::u16string(out), u"abc");
+    EXPECT_EQ(IniReadString("test.ini", u"S", u"missing", u"dflt", out, 8), 4u);
+    EXPECT_EQ(std::u16string(out), u"dflt");
+    EXPECT_EQ(IniReadString("test.ini", u"T", u"K", nullptr, out, 8), 0u);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(IniReadString("nofile.ini", u"S", u"K", u"dflt", out, 8), 4u);
+    EXPECT_EQ(std::u16string(out), u"dflt");
+    // Game paths: backslashes and any case.
+    EXPECT_EQ(IniReadString(".\\TEST.INI", u"S", u"K", nullptr, out, 8), 6u);
+}
+
+TEST_F(IniRead, SeesTheFileChange) {
+    char16_t out[32];
+    wd::WriteFile("c.ini", wd::Utf16Le(u"[S]\nK=first\n"));
+    IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
+    EXPECT_EQ(std::u16string(out), u"first");
+    std::vector<uint8_t> next = wd::Utf16Le(u"[S]\nK=second one\n");
+    ASSERT_TRUE(FsWriteFileAtomic("c.ini", next.data(), next.size()));
+    IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
+    EXPECT_EQ(std::u16string(out), u"second one");
+    ASSERT_EQ(std::remove("c.ini"), 0);
+    IniReadString("c.ini", u"S", u"K", u"gone", out, 32);
+    EXPECT_EQ(std::u16string(out), u"gone");
+}
