@@ -50,3 +50,13 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+std::vector<uint8_t> Utf16Le(std::u16string_view text, bool bom) {
+    std::vector<uint8_t> out;
+    if (bom) out = {0xFF, 0xFE};
+    for (char16_t c : text) {
+        out.push_back(static_cast<uint8_t>(c & 0xFF));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Runs the test inside a new empty folder (the game reads and writes its working folder).
@@ -27,3 +28,5 @@ struct FakeClock {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// UTF-16 LE, with a byte-order mark as Windows tools save it.
+std::vector<uint8_t> Utf16Le(std::u16string_view text, bool bom = true);

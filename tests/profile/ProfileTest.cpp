@@ -1,6 +1,6 @@
 #include "profile/Profile.h"
 
-#include "WorkDir.h"
+#include "TestSupport.h"
 #include "game/GameSettings.h"
 #include "makedata/MakeData.h"
 #include "platform/fs/Path.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class Profiles : public WorkDirTest {
+class Profiles : public TempDirTest {
 protected:
     CProfileList list;
 
@@ -130,7 +130,7 @@ TEST_F(Profiles, FileUsesTheLineFeedTranslation) {
     list.AddProfile(u"x", 1);
     *list.GetProfile(0) = r;
     list.Save();
-    std::vector<uint8_t> file = wd::ReadFile("profile.prf");
+    std::vector<uint8_t> file = ReadBytes("profile.prf");
     // count 1, index 0, and one extra byte for the one 0x0A in the record.
     ASSERT_EQ(file.size(), 8u + 912u + 1u);
     EXPECT_EQ(file[8 + 612], 0x0D);
@@ -140,7 +140,7 @@ TEST_F(Profiles, FileUsesTheLineFeedTranslation) {
     std::vector<uint8_t> stream = Stream(1, 0, {r});
     stream[8 + 616] = 0x0D;  // survivalPoints: a lone CR
     std::vector<uint8_t> raw = TextModeEncode(stream.data(), stream.size());
-    wd::WriteFile("profile.prf", raw);
+    WriteBytes("profile.prf", raw);
     CProfileList in;
     in.Load();
     ASSERT_EQ(in.GetCount(), 1);
@@ -181,7 +181,7 @@ TEST_F(Profiles, DamagedFiles) {
          1},
     };
     for (const Case& c : cases) {
-        wd::WriteFile("profile.prf", c.bytes);
+        WriteBytes("profile.prf", c.bytes);
         CProfileList l;
         l.Load();
         if (c.names.empty()) {
@@ -200,7 +200,7 @@ TEST_F(Profiles, DamagedFiles) {
         for (uint8_t& x : noise) x = static_cast<uint8_t>(gen());
         int32_t count = round % 4;
         std::memcpy(noise.data(), &count, 4);
-        wd::WriteFile("profile.prf", {noise.begin(), noise.begin() + gen() % noise.size()});
+        WriteBytes("profile.prf", {noise.begin(), noise.begin() + gen() % noise.size()});
         CProfileList l;
         l.Load();
         ASSERT_GE(l.GetCount(), 1);
@@ -221,7 +221,7 @@ TEST_F(Profiles, StoredFieldsOutOfRangeAreMended) {
     r.character = 9;
     ProfileRecord s = Named(u"y", 3);
     s.character = -4;
-    wd::WriteFile("profile.prf", TextModeEncode(Stream(2, 0, {r, s}).data(), 8 + 2 * 912));
+    WriteBytes("profile.prf", TextModeEncode(Stream(2, 0, {r, s}).data(), 8 + 2 * 912));
     list.Load();
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(NameOf(0), std::u16string(255, u'q'));
@@ -243,7 +243,7 @@ TEST_F(Profiles, DefaultProfileInAnEmptyFolder) {
     EXPECT_EQ(list.IsLocationUnlocked(GetHomeLocation(character), -1), 1);
     list.Save();
     std::vector<uint8_t> file =
-        TextModeDecode(wd::ReadFile("profile.prf").data(), wd::ReadFile("profile.prf").size());
+        TextModeDecode(ReadBytes("profile.prf").data(), ReadBytes("profile.prf").size());
     ASSERT_EQ(file.size(), 8u + 912u);
     int32_t count, current;
     std::memcpy(&count, file.data(), 4);
@@ -262,12 +262,12 @@ TEST_F(Profiles, DefaultProfileOnTheDataTree) {
 TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
     list.AddProfile(u"kept", 1);
     list.Save();
-    std::vector<uint8_t> before = wd::ReadFile("profile.prf");
+    std::vector<uint8_t> before = ReadBytes("profile.prf");
     // A folder where the temporary file would go makes the write fail.
     ASSERT_EQ(::mkdir("profile.prf.tmp", 0755), 0);
     list.AddProfile(u"lost", 2);
     list.Save();
-    EXPECT_EQ(wd::ReadFile("profile.prf"), before);
+    EXPECT_EQ(ReadBytes("profile.prf"), before);
     EXPECT_EQ(list.GetCount(), 2);  // still in memory
     ASSERT_EQ(::rmdir("profile.prf.tmp"), 0);
     list.Save();

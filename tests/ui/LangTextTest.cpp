@@ -1,4 +1,4 @@
-#include "WorkDir.h"
+#include "TestSupport.h"
 #include "makedata/MakeData.h"
 #include "platform/text/Ini.h"
 #include "platform/text/Text.h"
@@ -15,9 +15,9 @@ std::string U8(const char16_t* s) {
     return Utf16ToUtf8(s);
 }
 
-class LangText : public WorkDirTest {
+class LangText : public TempDirTest {
 protected:
-    void WriteLang(std::u16string_view text) { wd::WriteFile("lang.ini", wd::Utf16Le(text)); }
+    void WriteLang(std::u16string_view text) { WriteBytes("lang.ini", Utf16Le(text)); }
 };
 
 }  // namespace
@@ -184,7 +184,7 @@ std::vector<std::u16string> KeyKeys() {
 
 TEST_F(LangText, GeneratedFileHoldsEveryKey) {
     ASSERT_TRUE(::WriteLang("."));
-    std::vector<uint8_t> bytes = wd::ReadFile("lang.ini");
+    std::vector<uint8_t> bytes = ReadBytes("lang.ini");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFE);

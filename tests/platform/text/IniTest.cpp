@@ -1,6 +1,6 @@
 #include "platform/text/Ini.h"
 
-#include "WorkDir.h"
+#include "TestSupport.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 
@@ -19,9 +19,8 @@ std::vector<uint8_t> Utf16Be(std::u16string_view text) {
 
 std::vector<uint8_t> Utf8(std::u16string_view text, bool bom) {
     std::string s = Utf16ToUtf8(text);
-    std::vector<uint8_t> out;
-    if (bom) out = {0xEF, 0xBB, 0xBF};
-    out.insert(out.end(), s.begin(), s.end());
+    std::vector<uint8_t> out(s.begin(), s.end());
+    if (bom) out.insert(out.begin(), {0xEF, 0xBB, 0xBF});
     return out;
 }
 
@@ -39,8 +38,8 @@ TEST(IniFile, EveryEncodingGivesTheSameTexts) {
         const char* name;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"UTF-16 LE with mark", wd::Utf16Le(text, true)},
-        {"UTF-16 LE without mark", wd::Utf16Le(text, false)},
+        {"UTF-16 LE with mark", Utf16Le(text, true)},
+        {"UTF-16 LE without mark", Utf16Le(text, false)},
         {"UTF-16 BE with mark", Utf16Be(text)},
         {"UTF-8 with mark", Utf8(text, true)},
         {"UTF-8 without mark", Utf8(text, false)},
@@ -96,10 +95,10 @@ TEST(IniFile, Lookups) {
             << Utf16ToUtf8(c.section) << "/" << Utf16ToUtf8(c.key);
 }
 
-class IniRead : public WorkDirTest {};
+class IniRead : public TempDirTest {};
 
 TEST_F(IniRead, DefaultsAndCapacity) {
-    wd::WriteFile("test.ini", wd::Utf16Le(u"[S]\r\nK=abcdef\r\n"));
+    WriteBytes("test.ini", Utf16Le(u"[S]\r\nK=abcdef\r\n"));
     char16_t out[8];
     EXPECT_EQ(IniReadString("test.ini", u"S", u"K", u"dflt", out, 8), 6u);
     EXPECT_EQ(std::u16string(out), u"abcdef");
@@ -117,10 +116,10 @@ TEST_F(IniRead, DefaultsAndCapacity) {
 
 TEST_F(IniRead, SeesTheFileChange) {
     char16_t out[32];
-    wd::WriteFile("c.ini", wd::Utf16Le(u"[S]\nK=first\n"));
+    WriteBytes("c.ini", Utf16Le(u"[S]\nK=first\n"));
     IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
     EXPECT_EQ(std::u16string(out), u"first");
-    std::vector<uint8_t> next = wd::Utf16Le(u"[S]\nK=second one\n");
+    std::vector<uint8_t> next = Utf16Le(u"[S]\nK=second one\n");
     ASSERT_TRUE(FsWriteFileAtomic("c.ini", next.data(), next.size()));
     IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
     EXPECT_EQ(std::u16string(out), u"second one");
