@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real game in an empty folder: it opens its window, quits on left Alt+F4 with exit
-# code 0 and leaves its settings file; with no display at all it ends on its own.
+# code 0 and leaves its settings and profile files; with no display at all it ends on its own.
 # Arguments: the kestrune binary, the makedata binary, a scratch folder.
 set -u
 game=$1
@@ -46,4 +46,5 @@ rc=$?
 [ -f "$work/xvfb/config.cfg" ] || fail "no config.cfg written"
 size=$(wc -c <"$work/xvfb/config.cfg")
 [ "$size" -ge 1292 ] || fail "config.cfg is $size bytes"
+[ -f "$work/xvfb/profile.prf" ] || fail "no profile.prf written"
 echo "ok"
