@@ -80,11 +80,11 @@ TEST(PhysCategory, TypesMeetAsDesigned) {
     // Every pair that can touch; all others never meet.
     const int32_t types[] = {1, 2, 12, 20, 44, 52, 64, 128, 256, 512, 1024};
     const std::pair<int32_t, int32_t> meet[] = {
-        {1, 2},    {1, 12},  {1, 20},  {1, 44},   {1, 52},    {1, 64},   {1, 128},
-        {1, 512},  {2, 2},   {2, 12},  {2, 20},   {2, 44},    {2, 52},   {2, 64},
-        {2, 512},  {12, 44}, {12, 52}, {12, 64},  {12, 1024}, {20, 44},  {20, 52},
-        {20, 64},  {20, 1024}, {44, 44}, {44, 52}, {44, 64},  {44, 1024}, {52, 52},
-        {52, 64},  {52, 1024}, {64, 64}, {128, 1024}, {512, 1024},
+        {1, 2},   {1, 12},    {1, 20},  {1, 44},     {1, 52},     {1, 64},    {1, 128},
+        {1, 512}, {2, 2},     {2, 12},  {2, 20},     {2, 44},     {2, 52},    {2, 64},
+        {2, 512}, {12, 44},   {12, 52}, {12, 64},    {12, 1024},  {20, 44},   {20, 52},
+        {20, 64}, {20, 1024}, {44, 44}, {44, 52},    {44, 64},    {44, 1024}, {52, 52},
+        {52, 64}, {52, 1024}, {64, 64}, {128, 1024}, {512, 1024},
     };
     dWorldID world = dWorldCreate();
     dSpaceID space = dSimpleSpaceCreate(nullptr);
@@ -96,7 +96,8 @@ TEST(PhysCategory, TypesMeetAsDesigned) {
             a.SetCategory(ta);
             b.SetCategory(tb);
             int pairs = 0;
-            dSpaceCollide(space, &pairs, [](void* d, dGeomID, dGeomID) { ++*static_cast<int*>(d); });
+            dSpaceCollide(space, &pairs,
+                          [](void* d, dGeomID, dGeomID) { ++*static_cast<int*>(d); });
             bool expected = false;
             for (auto [x, y] : meet) expected |= (x == ta && y == tb) || (x == tb && y == ta);
             EXPECT_EQ(pairs == 1, expected) << ta << " with " << tb;
@@ -317,8 +318,8 @@ TEST_F(PhysicsFixture, BadShapesAndPosesAreRefusedOrClamped) {
         int kind;
         Vec3 size;
         float mass;
-    } cases[] = {{PhysShapeBox, {0, 0, 0}, 1},          {PhysShapeBox, {-1, 2, 1}, 0},
-                 {PhysShapeSphere, {-0.5f, 0, 0}, -3},  {PhysShapeCapsule, {0, -1, 0}, kNaN},
+    } cases[] = {{PhysShapeBox, {0, 0, 0}, 1},           {PhysShapeBox, {-1, 2, 1}, 0},
+                 {PhysShapeSphere, {-0.5f, 0, 0}, -3},   {PhysShapeCapsule, {0, -1, 0}, kNaN},
                  {PhysShapeCapsule, {kNaN, kNaN, 0}, 2}, {9, {1, 1, 1}, 1}};
     for (const Case& c : cases) {
         CPhysObject* o = Make();

@@ -19,8 +19,8 @@ struct FakeMesh {
     static FakeMesh* Of(CMeshObject* m) { return reinterpret_cast<FakeMesh*>(m); }
 
     static void Install() {
-        g_PhysMeshHooks.getTriMeshData = [](CMeshObject* m, float** v, uint32_t* vc,
-                                            uint32_t** idx, uint32_t* tc) {
+        g_PhysMeshHooks.getTriMeshData = [](CMeshObject* m, float** v, uint32_t* vc, uint32_t** idx,
+                                            uint32_t* tc) {
             FakeMesh* f = Of(m);
             *vc = static_cast<uint32_t>(f->vertices.size() / 3);
             *tc = static_cast<uint32_t>(f->indices.size() / 3);
@@ -68,7 +68,8 @@ struct FakeMesh {
         // Each face's corners run so that (b - a) x (c - a) points out of the box.
         const uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                       {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
-        for (const auto& f : faces) g.indices.insert(g.indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+        for (const auto& f : faces)
+            g.indices.insert(g.indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
         return g;
     }
 };
@@ -88,8 +89,11 @@ inline ArenaObjectRecord MakeObjectRecord(uint32_t id, const Vec3& pos, bool isS
     return r;
 }
 
-inline ArenaShapeRecord MakeShape(uint32_t owner, uint32_t kind, const Vec3& pos,
-                                  const Vec3& size, const Vec3& angles = {}) {
-    return {owner, kind, {pos.x, pos.y, pos.z}, {size.x, size.y, size.z},
+inline ArenaShapeRecord MakeShape(uint32_t owner, uint32_t kind, const Vec3& pos, const Vec3& size,
+                                  const Vec3& angles = {}) {
+    return {owner,
+            kind,
+            {pos.x, pos.y, pos.z},
+            {size.x, size.y, size.z},
             {angles.x, angles.y, angles.z}};
 }
