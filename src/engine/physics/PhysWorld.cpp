@@ -1,6 +1,7 @@
 #include "engine/physics/PhysWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -319,7 +320,18 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
         RagdollPairIgnored(a->subId, b->subId))
         return;
 
-    int n = dCollide(g1, g2, kMaxContactsPerPair, &g_Contacts[0].geom, sizeof(dContact));
+    int found = dCollide(g1, g2, kMaxContactsPerPair, &g_Contacts[0].geom, sizeof(dContact));
+    // A shape centred exactly on a mesh vertex can come back with a NaN depth, which would
+    // poison the bodies: such contacts are dropped.
+    int n = 0;
+    for (int i = 0; i < found; ++i) {
+        const dContactGeom& g = g_Contacts[i].geom;
+        if (!std::isfinite(g.depth + g.pos[0] + g.pos[1] + g.pos[2] + g.normal[0] + g.normal[1] +
+                           g.normal[2]))
+            continue;
+        if (n != i) g_Contacts[n].geom = g;
+        ++n;
+    }
     if (n <= 0) return;
 
     Surface sa = SurfaceOf(a), sb = SurfaceOf(b);

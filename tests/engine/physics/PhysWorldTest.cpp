@@ -89,6 +89,20 @@ TEST_F(WorldFixture, BodiesComeToRestOnThePlaneAndOnMeshes) {
     }
 }
 
+TEST_F(WorldFixture, ShapesCentredOnAMeshVertexStayFinite) {
+    // ODE reports a NaN depth for a sphere whose centre is exactly a mesh vertex.
+    FakeMesh floorMesh = FakeMesh::Grid(4, 2, 0);
+    phys->AddObject(MakeObjectRecord(1, {}, true), floorMesh.Get(), nullptr, 0);
+    CPhysObject* ball = Shape(PhysFighter1Part, PhysShapeSphere, {0.1f, 0, 0}, {0, 0, 0});
+    for (int i = 0; i < 20; ++i) {
+        ball->SetTransform(MatrixIdentity(), 1);
+        Run(1);
+    }
+    Vec3 p;
+    EXPECT_TRUE(IsFinite(ball->GetPosition(p)));
+    EXPECT_TRUE(IsFinite(Vec3FromOde(dBodyGetAngularVel(ball->body))));
+}
+
 TEST_F(WorldFixture, TwoMatchesOneAfterTheOtherBothCollide) {
     for (int match = 0; match < 2; ++match) {
         phys = std::make_unique<CPhysWorld>();
