@@ -53,6 +53,29 @@ bool JoinedWithoutCollision(dBodyID b1, dBodyID b2) {
     return false;
 }
 
+template <class T>
+void Append(T*& head, T*& tail, T* item) {
+    (tail ? tail->next : head) = item;
+    tail = item;
+}
+
+template <class T>
+void DestroyList(T*& head, T*& tail) {
+    while (head) {
+        T* item = head;
+        head = item->next;
+        item->Destroy();
+        delete item;
+    }
+    tail = nullptr;
+}
+
+void Store(float* out, const Vec3& v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
 float Larger(float a, float b) {
     return a > b ? a : b;
 }
@@ -86,9 +109,8 @@ void ColliderPush(CPhysObject* capsule, const dContactGeom& c) {
     Vec3 d = Vec3Normalize(q - capsule->targetPosition);
     float m = std::max(static_cast<float>(c.depth) - 0.05f, 0.0f);
     if (auto* collider = static_cast<CFighterCollider*>(capsule->owner)) {
-        collider->push[0] += d.x * m;
-        collider->push[1] += d.y * m;
-        collider->push[2] += d.z * m;
+        Vec3 push = Vec3{collider->push[0], collider->push[1], collider->push[2]} + d * m;
+        Store(collider->push, push);
     }
     int32_t bits = 0;
     if (l.x >= 0.15f && std::fabs(2 * l.z) < l.x) bits |= 1;
@@ -168,11 +190,7 @@ CPhysObject* CPhysWorld::AddObject(const ArenaObjectRecord& record, CMeshObject*
     if (!o) return nullptr;
     o->InitFromDesc(world, space, record, mesh, shapes, shapeCount);
     if (mesh) g_PhysMeshHooks.setPhysObject(mesh, o);
-    if (objectsTail)
-        objectsTail->next = o;
-    else
-        objectsHead = o;
-    objectsTail = o;
+    Append(objectsHead, objectsTail, o);
     return o;
 }
 
@@ -184,11 +202,7 @@ CPhysJoint* CPhysWorld::AddJoint(const ArenaJointRecord& record) {
     }
     CPhysJoint* j = new (std::nothrow) CPhysJoint(world, space, record, a, b);
     if (!j) return nullptr;
-    if (jointsTail)
-        jointsTail->next = j;
-    else
-        jointsHead = j;
-    jointsTail = j;
+    Append(jointsHead, jointsTail, j);
     return j;
 }
 
@@ -230,12 +244,8 @@ void CPhysWorld::Step(double dt) {
                     strongestAt = (f1 + f2) * 0.5f;
                 }
             }
-            fb->contactForce[0] = sum.x;
-            fb->contactForce[1] = sum.y;
-            fb->contactForce[2] = sum.z;
-            fb->strongestContact[0] = strongestAt.x;
-            fb->strongestContact[1] = strongestAt.y;
-            fb->strongestContact[2] = strongestAt.z;
+            Store(fb->contactForce, sum);
+            Store(fb->strongestContact, strongestAt);
         }
         fc.count = 0;
     }
@@ -255,20 +265,8 @@ void CPhysWorld::Reset() {
 }
 
 void CPhysWorld::Clear() {
-    while (jointsHead) {
-        CPhysJoint* j = jointsHead;
-        jointsHead = j->next;
-        j->Destroy();
-        delete j;
-    }
-    jointsTail = nullptr;
-    while (objectsHead) {
-        CPhysObject* o = objectsHead;
-        objectsHead = o->next;
-        o->Destroy();
-        delete o;
-    }
-    objectsTail = nullptr;
+    DestroyList(jointsHead, jointsTail);
+    DestroyList(objectsHead, objectsTail);
     // Remembered contacts point at the objects just freed.
     g_ContactMemory.Clear();
 }
@@ -377,12 +375,8 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
             CFighterBody* fb = fighterBodies[f];
             if (fb && c.geom.depth > fb->propDepth) {
                 fb->propDepth = static_cast<float>(c.geom.depth);
-                fb->propNormal[0] = normal.x;
-                fb->propNormal[1] = normal.y;
-                fb->propNormal[2] = normal.z;
-                fb->propPoint[0] = pos.x;
-                fb->propPoint[1] = pos.y;
-                fb->propPoint[2] = pos.z;
+                Store(fb->propNormal, normal);
+                Store(fb->propPoint, pos);
                 fb->propBodies[0] = b1;
                 fb->propBodies[1] = b2;
             }
@@ -393,9 +387,7 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
             if (fb && speed > fb->hitSpeed) {
                 fb->hitWeapon = static_cast<CWeapon*>(b->owner);
                 fb->hitSpeed = speed;
-                fb->hitPoint[0] = pos.x;
-                fb->hitPoint[1] = pos.y;
-                fb->hitPoint[2] = pos.z;
+                Store(fb->hitPoint, pos);
             }
         }
         if (g_ContactRecordCount < kMaxContactRecords && a != &g_DummyPhysObject &&

@@ -4,37 +4,14 @@
 
 #include "Fighter/FighterBody.h"
 #include "engine/physics/OdeConvert.h"
-#include "engine/physics/PhysicsTestUtil.h"
+#include "engine/physics/PhysWorldFixture.h"
 #include "engine/sound/Sfx.h"
 #include "game/World.h"
 #include "platform/sys/Sys.h"
 
 namespace {
 
-struct ContactFixture : ::testing::Test {
-    void SetUp() override {
-        FakeMesh::Install();
-        g_PhysicsStep = 0.01;
-        phys = std::make_unique<CPhysWorld>();
-    }
-    void TearDown() override {
-        phys.reset();
-        g_PhysicsStep = 0;
-    }
-    CPhysObject* Prop(uint32_t id, const Vec3& pos) {
-        ArenaShapeRecord s = MakeShape(id, PhysShapeBox, {}, {0.5f, 0.5f, 0.5f});
-        CPhysObject* o = phys->AddObject(MakeObjectRecord(id, pos, false), mesh.Get(), &s, 1);
-        dBodyEnable(o->body);
-        return o;
-    }
-    void Run(int steps) {
-        for (int i = 0; i < steps; ++i) phys->Step(0.01);
-    }
-
-    std::unique_ptr<CPhysWorld> phys;
-    FakeMesh mesh;
-    CSfxManager sounds{nullptr};
-};
+using ContactFixture = PhysWorldFixture;
 
 ContactRecord Record(CPhysObject* a, CPhysObject* b, const Vec3& pos, float speed = 1) {
     return {a, b, {0, 1, 0}, pos, {0, -speed, 0}, {0, 0, 0}};

@@ -4,30 +4,13 @@
 #include <memory>
 
 #include "engine/physics/OdeConvert.h"
-#include "engine/physics/PhysicsTestUtil.h"
+#include "engine/physics/PhysWorldFixture.h"
 #include "engine/sound/Sfx.h"
 #include "game/World.h"
 
 namespace {
 
-struct JointFixture : ::testing::Test {
-    void SetUp() override {
-        FakeMesh::Install();
-        g_PhysicsStep = 0.01;
-        phys = std::make_unique<CPhysWorld>();
-    }
-    void TearDown() override {
-        phys.reset();
-        g_PhysicsStep = 0;
-    }
-    CPhysObject* Prop(uint32_t id, const Vec3& pos, float mass = 0) {
-        ArenaShapeRecord s = MakeShape(id, PhysShapeBox, {}, {0.5f, 0.5f, 0.5f});
-        ArenaObjectRecord r = MakeObjectRecord(id, pos, false);
-        r.mass = mass;
-        CPhysObject* o = phys->AddObject(r, mesh.Get(), &s, 1);
-        dBodyEnable(o->body);
-        return o;
-    }
+struct JointFixture : PhysWorldFixture {
     static ArenaJointRecord Record(uint32_t a, uint32_t b, uint32_t type, const Vec3& anchor) {
         ArenaJointRecord r{};
         r.objectA = a;
@@ -40,10 +23,6 @@ struct JointFixture : ::testing::Test {
         r.axis2[0] = 1;
         return r;
     }
-
-    std::unique_ptr<CPhysWorld> phys;
-    FakeMesh mesh;
-    CSfxManager sounds{nullptr};
 };
 
 TEST_F(JointFixture, EveryKindAttaches) {

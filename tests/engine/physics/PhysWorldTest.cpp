@@ -4,16 +4,14 @@
 
 #include "Fighter/FighterBody.h"
 #include "engine/physics/OdeConvert.h"
-#include "engine/physics/PhysicsTestUtil.h"
+#include "engine/physics/PhysWorldFixture.h"
 #include "game/World.h"
 
 namespace {
 
-struct WorldFixture : ::testing::Test {
+struct WorldFixture : PhysWorldFixture {
     void SetUp() override {
-        FakeMesh::Install();
-        g_PhysicsStep = 0.01;
-        phys = std::make_unique<CPhysWorld>();
+        PhysWorldFixture::SetUp();
         for (int i = 0; i < 2; ++i) {
             bodies[i] = std::make_unique<CFighterBody>(phys->world, phys->space, 12 + 8 * i, 1.0f);
             phys->fighterBodies[i] = bodies[i].get();
@@ -24,8 +22,7 @@ struct WorldFixture : ::testing::Test {
             o->Destroy();
             delete o;
         }
-        phys.reset();
-        g_PhysicsStep = 0;
+        PhysWorldFixture::TearDown();
     }
     // A free shape of the given type, outside the arena's object list.
     CPhysObject* Shape(int32_t type, int kind, const Vec3& size, const Vec3& pos, int subId = 0) {
@@ -33,12 +30,6 @@ struct WorldFixture : ::testing::Test {
         o->InitShape(phys->world, phys->space, kind, size.x, size.y, size.z, pos, {}, 1, true);
         o->SetCategory(type);
         o->subId = subId;
-        return o;
-    }
-    CPhysObject* Prop(uint32_t id, const Vec3& pos, const Vec3& size = {0.5f, 0.5f, 0.5f}) {
-        ArenaShapeRecord s = MakeShape(id, PhysShapeBox, {}, size);
-        CPhysObject* o = phys->AddObject(MakeObjectRecord(id, pos, false), propMesh.Get(), &s, 1);
-        dBodyEnable(o->body);
         return o;
     }
     // Runs the near callback on two objects' first geoms; returns the contact joints made.
@@ -54,14 +45,8 @@ struct WorldFixture : ::testing::Test {
         for (auto& f : g_FighterContactFeedback) f.count = 0;
         return contacts;
     }
-    void Run(int steps) {
-        for (int i = 0; i < steps; ++i) phys->Step(0.01);
-    }
-
-    std::unique_ptr<CPhysWorld> phys;
     std::unique_ptr<CFighterBody> bodies[2];
     std::vector<CPhysObject*> loose;
-    FakeMesh propMesh;
 };
 
 TEST_F(WorldFixture, BodiesComeToRestOnThePlaneAndOnMeshes) {
