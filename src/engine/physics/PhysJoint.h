@@ -55,6 +55,9 @@ static_assert(offsetof(ArenaJointRecord, noCollide) == 83);
 class CPhysJoint {
 public:
     CPhysJoint();
+    // ODE keeps a pointer to the feedback record inside: the joint is never copied.
+    CPhysJoint(const CPhysJoint&) = delete;
+    CPhysJoint& operator=(const CPhysJoint&) = delete;
     CPhysJoint(dWorldID world, dSpaceID space, const ArenaJointRecord& record, dBodyID a,
                dBodyID b);
 

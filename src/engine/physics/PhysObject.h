@@ -60,6 +60,9 @@ constexpr float kDefaultBounceVel = 0.1f;
 class CPhysObject {
 public:
     CPhysObject();
+    // The object owns ODE handles and arrays: it is never copied.
+    CPhysObject(const CPhysObject&) = delete;
+    CPhysObject& operator=(const CPhysObject&) = delete;
 
     void InitPlane(dWorldID world, dSpaceID space);
     void InitFromDesc(dWorldID world, dSpaceID space, const ArenaObjectRecord& record,

@@ -244,6 +244,25 @@ TEST_F(WorldFixture, PropsPushingFighterPartsFeedBackForces) {
     }
 }
 
+TEST_F(WorldFixture, FeedbackStopsAtFiftyContactsPerFighter) {
+    CPhysObject* part = Shape(PhysFighter1Part, PhysShapeBox, {1, 1, 1}, {0, 5, 0}, 4);
+    CPhysObject* prop = Prop(1, {0, 5.6f, 0}, 0, {0.8f, 0.8f, 0.8f});
+    int made = 0;
+    while (made <= kMaxFighterFeedback) {
+        CPhysWorld::NearCallback(phys.get(), prop->geoms[0], part->geoms[0]);
+        made = dBodyGetNumJoints(part->body);
+    }
+    EXPECT_EQ(g_FighterContactFeedback[0].count, kMaxFighterFeedback);
+    EXPECT_EQ(g_FighterContactFeedback[1].count, 0);
+    int withFeedback = 0;
+    for (int i = 0; i < made; ++i)
+        withFeedback += dJointGetFeedback(dBodyGetJoint(part->body, i)) != nullptr;
+    EXPECT_EQ(withFeedback, kMaxFighterFeedback);
+    dJointGroupEmpty(phys->contactGroup);
+    g_FighterContactFeedback[0].count = 0;
+    g_ContactRecordCount = 0;
+}
+
 TEST_F(WorldFixture, AccumulatorRunsFixedSteps) {
     struct Case {
         float before, dt;
