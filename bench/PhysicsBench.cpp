@@ -12,13 +12,13 @@
 namespace {
 
 // Part sizes of a standing fighter: shape, sizes, offset along the bone, height of the bone.
-struct PartSpec {
+struct BodyPartShape {
     int kind;
     Vec3 size;
     float height;
     float side;
 };
-constexpr PartSpec kParts[] = {
+constexpr BodyPartShape kParts[] = {
     {PhysShapeCapsule, {0.12f, 0.062f, 0}, 1.7f, 0},
     {PhysShapeCapsule, {0.056f, 0.124f, 0}, 1.6f, 0},
     {PhysShapeCapsule, {0.12f, 0.158f, 0}, 1.4f, 0},
@@ -71,7 +71,7 @@ struct Scene {
         for (int f = 0; f < 2; ++f) {
             bodies[f] = std::make_unique<CFighterBody>(world->world, world->space, 12 + 8 * f, 1);
             world->fighterBodies[f] = bodies[f].get();
-            for (const PartSpec& p : kParts) {
+            for (const BodyPartShape& p : kParts) {
                 CPhysObject* part = parts.emplace_back(new CPhysObject);
                 part->InitShape(world->world, world->space, p.kind, p.size.x, p.size.y, p.size.z,
                                 {}, {}, 3, false);
@@ -95,7 +95,7 @@ struct Scene {
             world->colliders[f]->PlaceFirst(ground);
             world->colliders[f]->PlaceSecond(ground);
             for (size_t i = 0; i < std::size(kParts); ++i) {
-                const PartSpec& p = kParts[i];
+                const BodyPartShape& p = kParts[i];
                 parts[f * std::size(kParts) + i]->SetTransform(
                     MatrixTranslation(p.side, p.height, 0) * ground, 0);
             }
