@@ -5,6 +5,7 @@
 #include "Load.h"
 #include "engine/input/Input.h"
 #include "engine/input/Timer.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
@@ -112,6 +113,7 @@ bool ShellStartup(int& exitCode) {
 
     g_quitDuringIntro = false;
     PlatformInit();
+    PhysicsInit();
     g_Timer.Reset();
     GameSeed(SysMilliseconds());
     LoadConfig();
@@ -171,6 +173,8 @@ int ShellShutdown() {
     }
     WindowDestroy(g_hWnd);
     g_hWnd = nullptr;
+    g_World.Release();
+    PhysicsShutdown();
     PlatformShutdown();
     TRACE("koniec");
     return 0;

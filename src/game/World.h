@@ -1,5 +1,12 @@
 #pragma once
 
+class CPhysWorld;
+
+// Seconds not yet simulated; carries over from match to match.
+extern float g_PhysicsAccumulator;
+// The fixed physics step; 0 until the arena world first runs.
+extern double g_PhysicsStep;
+
 // The arena world of the running match.
 class CWorld {
 public:
@@ -8,6 +15,11 @@ public:
     void Unload();
     // Unload, then delete both fighters.
     void Release();
+    // The fixed steps of one frame of dt seconds; returns how many ran.
+    int StepPhysics(float dt);
+    bool PhysicsReady() const;
+
+    CPhysWorld* physics = nullptr;
 };
 
 extern CWorld g_World;

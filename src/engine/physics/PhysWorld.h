@@ -1,0 +1,54 @@
+#pragma once
+// The physics world of one match: the ODE world, one quadtree space for every geom, the floor,
+// the fighters' colliders, the arena's objects and joints, and the near callback.
+#include <ode/ode.h>
+
+#include "engine/physics/ContactMemory.h"
+#include "engine/physics/FighterCollider.h"
+#include "engine/physics/PhysJoint.h"
+#include "engine/physics/PhysObject.h"
+
+class CFighterBody;
+
+// ODE is started once for the process and closed once at exit.
+void PhysicsInit();
+void PhysicsShutdown();
+
+constexpr int kMaxFighterFeedback = 50;
+struct FighterContactFeedback {
+    dJointFeedback records[kMaxFighterFeedback];
+    int count;
+};
+extern FighterContactFeedback g_FighterContactFeedback[2];
+
+class CPhysWorld {
+public:
+    CPhysWorld();
+    ~CPhysWorld();
+    CPhysWorld(const CPhysWorld&) = delete;
+    CPhysWorld& operator=(const CPhysWorld&) = delete;
+
+    CPhysObject* AddObject(const ArenaObjectRecord& record, CMeshObject* mesh,
+                           const ArenaShapeRecord* shapes, int shapeCount);
+    CPhysJoint* AddJoint(const ArenaJointRecord& record);
+    CPhysObject* FindObject(uint32_t arenaId) const;
+    void Step(double dt);
+    void UpdateObjects();
+    void Reset();
+    void Clear();
+    static void NearCallback(void* data, dGeomID g1, dGeomID g2);
+
+    CPhysObject* objectsHead = nullptr;
+    CPhysObject* objectsTail = nullptr;
+    CPhysJoint* jointsHead = nullptr;
+    CPhysJoint* jointsTail = nullptr;
+    CPhysObject* floor = nullptr;
+    CFighterBody* fighterBodies[2] = {nullptr, nullptr};
+    CFighterCollider* colliders[2] = {nullptr, nullptr};
+    dWorldID world = nullptr;
+    dSpaceID space = nullptr;
+    dJointGroupID contactGroup = nullptr;
+
+private:
+    void Collide(dGeomID g1, dGeomID g2);
+};
