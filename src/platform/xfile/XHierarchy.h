@@ -36,7 +36,7 @@ struct XContainerMaterial {
 struct XMeshContainer {
     char* name = nullptr;
     XMeshDataRef meshData;
-    XContainerMaterial* materials = nullptr;
+    XContainerMaterial* xMaterials = nullptr;  // the file's materials
     void* effects = nullptr;
     uint32_t numMaterials = 0;
     uint32_t* adjacency = nullptr;
