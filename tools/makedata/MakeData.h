@@ -6,3 +6,4 @@ bool WriteDataTree(const std::string& dir);
 
 // One writer per kind of data; each returns false when a file could not be written.
 bool WriteEngineTextures(const std::string& dir);
+bool WriteSkeleton(const std::string& dir);
