@@ -76,7 +76,9 @@ XAnimationSetData BuildSet(const char* name, float seconds, uint32_t ticksPerSec
         uint32_t tick = length * uint32_t(k) / (keys - 1);
         float phase = 2 * kPi * float(k) / float(keys - 1);
         // Knees give a little: the root sinks and rises once a loop.
-        root.position.push_back({tick, {r.offset.x, r.offset.y - rootBob * (0.5f - 0.5f * std::cos(phase)), r.offset.z}});
+        root.position.push_back(
+            {tick,
+             {r.offset.x, r.offset.y - rootBob * (0.5f - 0.5f * std::cos(phase)), r.offset.z}});
         root.rotation.push_back({tick, QuatIdentity()});
     }
     set.animations.push_back(root);
@@ -95,7 +97,9 @@ XAnimationSetData BuildSet(const char* name, float seconds, uint32_t ticksPerSec
     return set;
 }
 
-float Deg(float d) { return d * kPi / 180; }
+float Deg(float d) {
+    return d * kPi / 180;
+}
 
 }  // namespace
 
@@ -106,27 +110,27 @@ bool WriteSkeleton(const std::string& dir) {
     const Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
     // A guard: fists up in front of the chin, elbows in, knees soft, the torso breathing.
     const float up = Deg(55), fore = Deg(100);
-    scene.animationSets.push_back(BuildSet(
-        "stand", 2.0f, scene.ticksPerSecond, 2.0f,
-        {{"Bip01_Spine1", x, {Deg(4), Deg(6), Deg(4)}},
-         {"Bip01_Head", x, {Deg(-4), Deg(-5), Deg(-4)}},
-         {"Bip01_L_UpperArm", x, {up, up + Deg(4), up}},
-         {"Bip01_R_UpperArm", x, {up + Deg(6), up + Deg(10), up + Deg(6)}},
-         {"Bip01_L_ForeArm", x, {fore, fore - Deg(4), fore}},
-         {"Bip01_R_ForeArm", x, {fore, fore - Deg(6), fore}},
-         {"Bip01_L_Thigh", x, {Deg(12), Deg(14), Deg(12)}},
-         {"Bip01_R_Thigh", x, {Deg(-8), Deg(-6), Deg(-8)}},
-         {"Bip01_L_Calf", x, {Deg(-16), Deg(-20), Deg(-16)}},
-         {"Bip01_R_Calf", x, {Deg(-10), Deg(-14), Deg(-10)}}}));
+    scene.animationSets.push_back(
+        BuildSet("stand", 2.0f, scene.ticksPerSecond, 2.0f,
+                 {{"Bip01_Spine1", x, {Deg(4), Deg(6), Deg(4)}},
+                  {"Bip01_Head", x, {Deg(-4), Deg(-5), Deg(-4)}},
+                  {"Bip01_L_UpperArm", x, {up, up + Deg(4), up}},
+                  {"Bip01_R_UpperArm", x, {up + Deg(6), up + Deg(10), up + Deg(6)}},
+                  {"Bip01_L_ForeArm", x, {fore, fore - Deg(4), fore}},
+                  {"Bip01_R_ForeArm", x, {fore, fore - Deg(6), fore}},
+                  {"Bip01_L_Thigh", x, {Deg(12), Deg(14), Deg(12)}},
+                  {"Bip01_R_Thigh", x, {Deg(-8), Deg(-6), Deg(-8)}},
+                  {"Bip01_L_Calf", x, {Deg(-16), Deg(-20), Deg(-16)}},
+                  {"Bip01_R_Calf", x, {Deg(-10), Deg(-14), Deg(-10)}}}));
     // A look around: the head turns left and right, shoulders roll.
-    scene.animationSets.push_back(BuildSet(
-        "idle_01", 3.0f, scene.ticksPerSecond, 1.0f,
-        {{"Bip01_Head", y, {0, Deg(30), 0, Deg(-30), 0}},
-         {"Bip01_Spine1", y, {0, Deg(8), 0, Deg(-8), 0}},
-         {"Bip01_L_UpperArm", z, {Deg(8), Deg(12), Deg(8), Deg(12), Deg(8)}},
-         {"Bip01_R_UpperArm", z, {Deg(-8), Deg(-12), Deg(-8), Deg(-12), Deg(-8)}},
-         {"Bip01_L_ForeArm", x, {Deg(20), Deg(25), Deg(20), Deg(25), Deg(20)}},
-         {"Bip01_R_ForeArm", x, {Deg(20), Deg(25), Deg(20), Deg(25), Deg(20)}}}));
+    scene.animationSets.push_back(
+        BuildSet("idle_01", 3.0f, scene.ticksPerSecond, 1.0f,
+                 {{"Bip01_Head", y, {0, Deg(30), 0, Deg(-30), 0}},
+                  {"Bip01_Spine1", y, {0, Deg(8), 0, Deg(-8), 0}},
+                  {"Bip01_L_UpperArm", z, {Deg(8), Deg(12), Deg(8), Deg(12), Deg(8)}},
+                  {"Bip01_R_UpperArm", z, {Deg(-8), Deg(-12), Deg(-8), Deg(-12), Deg(-8)}},
+                  {"Bip01_L_ForeArm", x, {Deg(20), Deg(25), Deg(20), Deg(25), Deg(20)}},
+                  {"Bip01_R_ForeArm", x, {Deg(20), Deg(25), Deg(20), Deg(25), Deg(20)}}}));
     if (!FsCreateDirectories(dir + "/Meshes/Fighters/Shadow")) return false;
     return XSaveScene(dir + "/Meshes/Fighters/Shadow/Shadow.x", scene, true);
 }

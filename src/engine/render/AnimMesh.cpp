@@ -26,7 +26,7 @@ Mat4* AllocPalette() {
 void FreePalette(Mat4* m) {
     if (!m) return;
     uint8_t* aligned = reinterpret_cast<uint8_t*>(m);
-    delete[] (aligned - aligned[-1]);
+    delete[](aligned - aligned[-1]);
 }
 
 constexpr float kHalfPi = 1.5707963705062866f;
@@ -77,12 +77,14 @@ HResult CAnimMeshAllocateHierarchy::DestroyMeshContainer(XMeshContainer* base) {
     return kOk;
 }
 
-HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name, const XMeshDataRef* meshData,
-                                                            const XContainerMaterial*, const void*, uint32_t,
-                                                            const uint32_t*, CXSkinInfo*,
+HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name,
+                                                            const XMeshDataRef* meshData,
+                                                            const XContainerMaterial*, const void*,
+                                                            uint32_t, const uint32_t*, CXSkinInfo*,
                                                             XMeshContainer** newContainer) {
     *newContainer = nullptr;
-    if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh || meshData->mesh->GetFVF() == 0)
+    if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh ||
+        meshData->mesh->GetFVF() == 0)
         return kFail;
     AnimMeshContainer* c = new (std::nothrow) AnimMeshContainer;
     if (!c) return kOutOfMemory;
@@ -95,12 +97,13 @@ HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name, co
     return kOk;
 }
 
-HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(const char* name, const XMeshDataRef* meshData,
-                                                        const XContainerMaterial* materials, const void*,
-                                                        uint32_t numMaterials, const uint32_t* adjacency,
-                                                        CXSkinInfo* skinInfo, XMeshContainer** newContainer) {
+HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(
+    const char* name, const XMeshDataRef* meshData, const XContainerMaterial* materials,
+    const void*, uint32_t numMaterials, const uint32_t* adjacency, CXSkinInfo* skinInfo,
+    XMeshContainer** newContainer) {
     *newContainer = nullptr;
-    if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh || meshData->mesh->GetFVF() == 0)
+    if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh ||
+        meshData->mesh->GetFVF() == 0)
         return kFail;
     AnimMeshContainer* c = new (std::nothrow) AnimMeshContainer;
     if (!c) return kOutOfMemory;
@@ -113,7 +116,8 @@ HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(const char* name, const 
     if (Succeeded(hr)) {
         c->meshData.type = kMeshTypeMesh;
         if (!(mesh->GetFVF() & kFvfNormal)) {
-            hr = mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | kFvfNormal, &c->meshData.mesh);
+            hr = mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | kFvfNormal,
+                                    &c->meshData.mesh);
             if (Succeeded(hr)) hr = c->meshData.mesh->ComputeNormals();
         } else {
             c->meshData.mesh = mesh;
@@ -128,16 +132,19 @@ HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(const char* name, const 
         if (!c->xMaterials || !c->materials || !c->adjacency) hr = kOutOfMemory;
     }
     if (Succeeded(hr)) {
-        if (adjacency) std::memcpy(c->adjacency, adjacency, sizeof(uint32_t) * 3 * faces);
-        else std::fill(c->adjacency, c->adjacency + 3 * faces, kNoEntry);
+        if (adjacency)
+            std::memcpy(c->adjacency, adjacency, sizeof(uint32_t) * 3 * faces);
+        else
+            std::fill(c->adjacency, c->adjacency + 3 * faces, kNoEntry);
         if (numMaterials > 0 && materials) {
             for (uint32_t i = 0; i < numMaterials; ++i) {
                 c->xMaterials[i] = materials[i];
                 if (materials[i].textureFilename) {
                     char path[256];
-                    std::snprintf(path, sizeof path, "%s%s", directory, materials[i].textureFilename);
-                    c->materials[i] =
-                        RequestMaterial(path, nullptr, nullptr, nullptr, "effects\\AnimMesh.fx", true);
+                    std::snprintf(path, sizeof path, "%s%s", directory,
+                                  materials[i].textureFilename);
+                    c->materials[i] = RequestMaterial(path, nullptr, nullptr, nullptr,
+                                                      "effects\\AnimMesh.fx", true);
                 }
                 c->xMaterials[i].textureFilename = nullptr;
             }
@@ -156,7 +163,8 @@ HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(const char* name, const 
         uint32_t bones = skinInfo->GetNumBones();
         c->boneOffsets = new (std::nothrow) Mat4[bones ? bones : 1];
         if (!c->boneOffsets) hr = kOutOfMemory;
-        for (uint32_t i = 0; Succeeded(hr) && i < bones; ++i) c->boneOffsets[i] = *skinInfo->GetBoneOffsetMatrix(i);
+        for (uint32_t i = 0; Succeeded(hr) && i < bones; ++i)
+            c->boneOffsets[i] = *skinInfo->GetBoneOffsetMatrix(i);
         if (Succeeded(hr)) hr = GenerateSkinnedMesh(c);
     }
     if (Failed(hr)) {
@@ -182,16 +190,17 @@ HResult GenerateSkinnedMesh(AnimMeshContainer* c) {
     auto* combos = new (std::nothrow) std::vector<XBoneCombination>;
     if (!combos) return kOutOfMemory;
     CXMesh* mesh = nullptr;
-    HResult hr = c->skinInfo->ConvertToIndexedBlendedMesh(c->skinSource, options, c->paletteSize, c->adjacency,
-                                                          &c->maxVertexInfluences, &c->boneCombinationCount,
-                                                          combos, &mesh);
+    HResult hr = c->skinInfo->ConvertToIndexedBlendedMesh(c->skinSource, options, c->paletteSize,
+                                                          c->adjacency, &c->maxVertexInfluences,
+                                                          &c->boneCombinationCount, combos, &mesh);
     if (Failed(hr)) {
         delete combos;
         return hr;
     }
     c->boneCombinations = combos;
     c->meshData.mesh = mesh;
-    uint32_t wanted = (mesh->GetFVF() & kFvfPositionMask) | kFvfNormal | kFvfTex1 | kFvfLastBetaUByte4;
+    uint32_t wanted =
+        (mesh->GetFVF() & kFvfPositionMask) | kFvfNormal | kFvfTex1 | kFvfLastBetaUByte4;
     if (wanted != mesh->GetFVF()) {
         CXMesh* clone = nullptr;
         if (Succeeded(mesh->CloneMeshFVF(mesh->GetOptions(), wanted, &clone))) {
@@ -203,9 +212,13 @@ HResult GenerateSkinnedMesh(AnimMeshContainer* c) {
     return kOk;
 }
 
-CAnimMesh::CAnimMesh() { boneMatrices = AllocPalette(); }
+CAnimMesh::CAnimMesh() {
+    boneMatrices = AllocPalette();
+}
 
-CAnimMesh::~CAnimMesh() { Release(); }
+CAnimMesh::~CAnimMesh() {
+    Release();
+}
 
 void CAnimMesh::Release() {
     CAnimMeshAllocateHierarchy alloc;
@@ -224,8 +237,10 @@ HResult CAnimMesh::LoadModel(const char* path, bool skipSkeleton) {
     CAnimMeshAllocateHierarchy alloc;
     std::snprintf(alloc.directory, sizeof alloc.directory, "%s", path);
     char* cut = std::max(std::strrchr(alloc.directory, '/'), std::strrchr(alloc.directory, '\\'));
-    if (cut) cut[1] = 0;
-    else alloc.directory[0] = 0;
+    if (cut)
+        cut[1] = 0;
+    else
+        alloc.directory[0] = 0;
 
     if (!skipSkeleton) {
         CAnimMeshAllocateHierarchyFast fast;
@@ -234,7 +249,8 @@ HResult CAnimMesh::LoadModel(const char* path, bool skipSkeleton) {
         skeletonRoot = nullptr;
         skeletonController = nullptr;
         XFrame* root = nullptr;
-        if (Failed(XLoadMeshHierarchyFromFile(kSkeletonPath, kMeshManaged, &fast, &root, &skeletonController)))
+        if (Failed(XLoadMeshHierarchyFromFile(kSkeletonPath, kMeshManaged, &fast, &root,
+                                              &skeletonController)))
             return kFail;
         skeletonRoot = static_cast<AnimFrame*>(root);
     }
@@ -252,11 +268,14 @@ HResult CAnimMesh::LoadModel(const char* path, bool skipSkeleton) {
     if (visibleController) visibleController->Release();
     visibleController = nullptr;
     XFrame* root = nullptr;
-    if (Failed(XLoadMeshHierarchyFromFile(path, kMeshManaged, &alloc, &root, &visibleController))) return kFail;
+    if (Failed(XLoadMeshHierarchyFromFile(path, kMeshManaged, &alloc, &root, &visibleController)))
+        return kFail;
     visibleRoot = static_cast<AnimFrame*>(root);
     if (BindContainer(static_cast<AnimMeshContainer*>(visibleRoot->meshContainer)) == kOk) {
-        if (!visibleRoot->sibling || Succeeded(BindHierarchy(static_cast<AnimFrame*>(visibleRoot->sibling))))
-            if (visibleRoot->firstChild) BindHierarchy(static_cast<AnimFrame*>(visibleRoot->firstChild));
+        if (!visibleRoot->sibling ||
+            Succeeded(BindHierarchy(static_cast<AnimFrame*>(visibleRoot->sibling))))
+            if (visibleRoot->firstChild)
+                BindHierarchy(static_cast<AnimFrame*>(visibleRoot->firstChild));
     }
     return kOk;
 }
@@ -286,8 +305,8 @@ HResult CAnimMesh::BindHierarchy(AnimFrame* frame) {
     return kOk;
 }
 
-void CAnimMesh::SetAnimation(int32_t set, double startOffset, double blendTime, float speed, float holdTime,
-                             bool force) {
+void CAnimMesh::SetAnimation(int32_t set, double startOffset, double blendTime, float speed,
+                             float holdTime, bool force) {
     if (set == currentAnimation && !force) return;
     if (!skeletonController) return;
     int32_t track = (currentTrack + 1) % 2;
@@ -300,9 +319,12 @@ void CAnimMesh::SetAnimation(int32_t set, double startOffset, double blendTime, 
     skeletonController->SetTrackPosition(track, -startOffset);
     if (startOffset < 0) startOffset = 0;
     skeletonController->SetTrackSpeed(track, speed);
-    skeletonController->KeyTrackWeight(currentTrack, 0.0f, now + startOffset, blendTime, kTransitionLinear);
-    skeletonController->KeyTrackWeight(track, 1.0f, now + startOffset, blendTime, kTransitionLinear);
-    skeletonController->KeyTrackSpeed(track, 0.0f, now + holdTime - 0.001, 0.0001, kTransitionLinear);
+    skeletonController->KeyTrackWeight(currentTrack, 0.0f, now + startOffset, blendTime,
+                                       kTransitionLinear);
+    skeletonController->KeyTrackWeight(track, 1.0f, now + startOffset, blendTime,
+                                       kTransitionLinear);
+    skeletonController->KeyTrackSpeed(track, 0.0f, now + holdTime - 0.001, 0.0001,
+                                      kTransitionLinear);
     if (animSet) animSet->Release();
     currentTrack = track;
     currentAnimation = set;

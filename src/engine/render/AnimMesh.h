@@ -34,8 +34,8 @@ public:
     HResult CreateFrame(const char* name, XFrame** newFrame) override;
     HResult CreateMeshContainer(const char* name, const XMeshDataRef* meshData,
                                 const XContainerMaterial* materials, const void* effects,
-                                uint32_t numMaterials, const uint32_t* adjacency, CXSkinInfo* skinInfo,
-                                XMeshContainer** newContainer) override;
+                                uint32_t numMaterials, const uint32_t* adjacency,
+                                CXSkinInfo* skinInfo, XMeshContainer** newContainer) override;
     HResult DestroyFrame(XFrame* frame) override;
     HResult DestroyMeshContainer(XMeshContainer* container) override;
 
@@ -47,8 +47,8 @@ class CAnimMeshAllocateHierarchyFast : public CAnimMeshAllocateHierarchy {
 public:
     HResult CreateMeshContainer(const char* name, const XMeshDataRef* meshData,
                                 const XContainerMaterial* materials, const void* effects,
-                                uint32_t numMaterials, const uint32_t* adjacency, CXSkinInfo* skinInfo,
-                                XMeshContainer** newContainer) override;
+                                uint32_t numMaterials, const uint32_t* adjacency,
+                                CXSkinInfo* skinInfo, XMeshContainer** newContainer) override;
 };
 
 class CAnimMesh {
@@ -59,8 +59,8 @@ public:
     CAnimMesh& operator=(const CAnimMesh&) = delete;
 
     HResult LoadModel(const char* path, bool skipSkeleton);
-    void SetAnimation(int32_t set, double startOffset, double blendTime, float speed, float holdTime,
-                      bool force);
+    void SetAnimation(int32_t set, double startOffset, double blendTime, float speed,
+                      float holdTime, bool force);
     void Update(double dt);
     void SetPosition(float x, float y, float z);
     void Render();

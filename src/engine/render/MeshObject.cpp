@@ -20,8 +20,12 @@ namespace {
 // The graphics side's view of the world: whether the camera sees a box, and the boxes of a
 // physics object's geometries. Least bodies until the camera and the physics land: every box
 // is seen, and a physics object has no geometry.
-bool CameraSeesBox(const float*, const float*) { return true; }
-std::vector<Box6> PhysicsBoxes(const CPhysObject*) { return {}; }
+bool CameraSeesBox(const float*, const float*) {
+    return true;
+}
+std::vector<Box6> PhysicsBoxes(const CPhysObject*) {
+    return {};
+}
 
 constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
 
@@ -57,7 +61,9 @@ CMeshObject::CMeshObject(const void* record) {
     deferred = r[342];
 }
 
-CMeshObject::~CMeshObject() { Release(); }
+CMeshObject::~CMeshObject() {
+    Release();
+}
 
 void CMeshObject::Release() {
     delete[] materials;
@@ -110,7 +116,8 @@ HResult CMeshObject::Load(const char* name) {
                     if (!lmMaterials[0].textureFilename.empty())
                         lightmapTexture = dir + lmMaterials[0].textureFilename;
                     CXMesh* lm1 = nullptr;
-                    if (Succeeded(lm->CloneMeshFVF(kMeshManaged, kFvfXyz | kFvfNormal | kFvfTex1, &lm1))) {
+                    if (Succeeded(lm->CloneMeshFVF(kMeshManaged, kFvfXyz | kFvfNormal | kFvfTex1,
+                                                   &lm1))) {
                         CopyLightmapUV(lm1);
                         lm1->Release();
                     }
@@ -131,14 +138,16 @@ HResult CMeshObject::Load(const char* name) {
                 std::string diffuse = dir + tex;
                 std::string specular = SpecularLevelName(diffuse);
                 if (isStatic) {
-                    materials[i] = RequestMaterial(diffuse.c_str(), lightmapTexture.c_str(), specular.c_str(),
-                                                   kDefaultCube, "effects\\default.fx", false);
+                    materials[i] =
+                        RequestMaterial(diffuse.c_str(), lightmapTexture.c_str(), specular.c_str(),
+                                        kDefaultCube, "effects\\default.fx", false);
                 } else {
-                    materials[i] = RequestMaterial(diffuse.c_str(), nullptr, specular.c_str(), kDefaultCube,
-                                                   "effects\\dynamic.fx", false);
+                    materials[i] = RequestMaterial(diffuse.c_str(), nullptr, specular.c_str(),
+                                                   kDefaultCube, "effects\\dynamic.fx", false);
                 }
             } else {
-                materials[i] = RequestMaterial("ble", nullptr, nullptr, kDefaultCube, "effects\\default.fx", false);
+                materials[i] = RequestMaterial("ble", nullptr, nullptr, kDefaultCube,
+                                               "effects\\default.fx", false);
             }
         }
     }

@@ -20,7 +20,9 @@ T SampleKeys(const std::vector<XKey<T>>& keys, double tick, const T& def, Mix mi
     return mix(a.value, b.value, f);
 }
 
-Vec3 LerpVec(const Vec3& a, const Vec3& b, float t) { return Vec3Lerp(a, b, t); }
+Vec3 LerpVec(const Vec3& a, const Vec3& b, float t) {
+    return Vec3Lerp(a, b, t);
+}
 
 }  // namespace
 
@@ -46,18 +48,21 @@ CXAnimationSet::CXAnimationSet(const XAnimationSetData& data, uint32_t tps)
         std::stable_sort(an.position.begin(), an.position.end(), byTick);
         for (const auto* keys : {&an.scale, &an.position})
             if (!keys->empty()) periodTicks = std::max(periodTicks, double(keys->back().tick));
-        if (!an.rotation.empty()) periodTicks = std::max(periodTicks, double(an.rotation.back().tick));
+        if (!an.rotation.empty())
+            periodTicks = std::max(periodTicks, double(an.rotation.back().tick));
         animations.push_back(std::move(an));
     }
 }
 
-void CXAnimationSet::Sample(uint32_t i, double position, const Vec3& defScale, const Quat& defRotation,
-                            const Vec3& defTranslation, Vec3& scale, Quat& rotation,
-                            Vec3& translation) const {
+void CXAnimationSet::Sample(uint32_t i, double position, const Vec3& defScale,
+                            const Quat& defRotation, const Vec3& defTranslation, Vec3& scale,
+                            Quat& rotation, Vec3& translation) const {
     double p = position;
     double period = GetPeriod();
-    if (p < 0) p = 0;
-    else if (period > 0) p = std::fmod(p, period);
+    if (p < 0)
+        p = 0;
+    else if (period > 0)
+        p = std::fmod(p, period);
     double tick = p * ticksPerSecond;
     const Animation& a = animations[i];
     scale = SampleKeys(a.scale, tick, defScale, LerpVec);
@@ -212,8 +217,10 @@ float CXAnimationController::EvaluateEvents(std::vector<Event>& events, float cu
 
 double CXAnimationController::NextBoundary(const std::vector<Event>& events, double a, double b) {
     for (const Event& e : events) {
-        if (e.start > a) b = std::min(b, e.start);
-        else if (e.start + e.duration > a) b = std::min(b, e.start + e.duration);
+        if (e.start > a)
+            b = std::min(b, e.start);
+        else if (e.start + e.duration > a)
+            b = std::min(b, e.start + e.duration);
     }
     return b;
 }

@@ -128,7 +128,8 @@ private:
 
 class BinaryLexer : public Lexer {
 public:
-    BinaryLexer(const uint8_t* p, size_t n, int floatBytes) : p(p), end(p + n), floatBytes(floatBytes) {}
+    BinaryLexer(const uint8_t* p, size_t n, int floatBytes)
+        : p(p), end(p + n), floatBytes(floatBytes) {}
 
     Token Next() override {
         Token t;
@@ -208,7 +209,8 @@ public:
                 t.text = "template";
                 return t;
             default:
-                if ((tok >= TokOParen && tok <= TokDot) || (tok >= TokFirstType && tok <= TokLastType)) {
+                if ((tok >= TokOParen && tok <= TokDot) ||
+                    (tok >= TokFirstType && tok <= TokLastType)) {
                     t.kind = Token::Other;
                     return t;
                 }
@@ -280,7 +282,8 @@ private:
         do {
             if (cur.kind == Token::OBrace) ++depth;
             if (cur.kind == Token::CBrace) --depth;
-            if (cur.kind == Token::End || cur.kind == Token::Bad) return Fail("unterminated template");
+            if (cur.kind == Token::End || cur.kind == Token::Bad)
+                return Fail("unterminated template");
             Advance();
         } while (depth > 0);
         return true;

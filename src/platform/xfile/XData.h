@@ -19,7 +19,7 @@ struct XNode {
     std::string type;  // template name; empty for a reference
     std::string name;  // object name, or the referenced name
     bool isReference = false;
-    std::vector<XValue> values;  // data members, flattened in file order
+    std::vector<XValue> values;   // data members, flattened in file order
     std::vector<XNode> children;  // nested objects and references, in file order
 
     void AddInt(uint32_t v, char sep = ';') { values.push_back({XValue::Int, double(v), {}, sep}); }

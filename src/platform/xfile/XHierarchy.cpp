@@ -38,9 +38,11 @@ public:
             mats[i].textureFilename = names[i].empty() ? nullptr : names[i].data();
         }
         std::vector<uint32_t> adjacency = mesh->GenerateAdjacency();
-        CXSkinInfo* skin = data.hasSkin ? new CXSkinInfo(mesh->GetNumVertices(), data.bones) : nullptr;
-        HResult hr = alloc->CreateMeshContainer(data.name.c_str(), &ref, mats.empty() ? nullptr : mats.data(),
-                                                nullptr, uint32_t(mats.size()), adjacency.data(), skin, out);
+        CXSkinInfo* skin =
+            data.hasSkin ? new CXSkinInfo(mesh->GetNumVertices(), data.bones) : nullptr;
+        HResult hr = alloc->CreateMeshContainer(data.name.c_str(), &ref,
+                                                mats.empty() ? nullptr : mats.data(), nullptr,
+                                                uint32_t(mats.size()), adjacency.data(), skin, out);
         mesh->Release();
         if (skin) skin->Release();
         return hr;
@@ -74,7 +76,8 @@ public:
             }
             if (Failed(hr)) return hr;
         }
-        if (controller && frame->name) controller->RegisterAnimationOutput(frame->name, &frame->transformationMatrix);
+        if (controller && frame->name)
+            controller->RegisterAnimationOutput(frame->name, &frame->transformationMatrix);
         return kOk;
     }
 
@@ -114,8 +117,10 @@ HResult XLoadMeshHierarchyFromFile(const char* path, uint32_t options, IXAllocat
         return hr;
     }
     *root = first;
-    if (controller) *controller = ctrl;
-    else if (ctrl) ctrl->Release();
+    if (controller)
+        *controller = ctrl;
+    else if (ctrl)
+        ctrl->Release();
     return kOk;
 }
 

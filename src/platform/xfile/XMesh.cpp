@@ -21,11 +21,16 @@ CXMesh* CXMesh::FromData(const XMeshData& data, uint32_t options) {
 
 int CXMesh::BlendWeights(uint32_t fvf) {
     switch (fvf & kFvfPositionMask) {
-        case kFvfXyzB1: return 1;
-        case kFvfXyzB2: return 2;
-        case kFvfXyzB3: return 3;
-        case kFvfXyzB4: return 4;
-        default: return 0;
+        case kFvfXyzB1:
+            return 1;
+        case kFvfXyzB2:
+            return 2;
+        case kFvfXyzB3:
+            return 3;
+        case kFvfXyzB4:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +90,8 @@ HResult CXMesh::ComputeNormals() {
 std::vector<uint32_t> CXMesh::GenerateAdjacency() const {
     uint32_t faces = GetNumFaces();
     std::vector<uint32_t> adj(faces * 3, kNoEntry);
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<uint32_t, uint32_t>> open;  // edge -> face, slot
+    std::map<std::pair<uint32_t, uint32_t>, std::pair<uint32_t, uint32_t>>
+        open;  // edge -> face, slot
     for (uint32_t f = 0; f < faces; ++f)
         for (uint32_t e = 0; e < 3; ++e) {
             uint32_t a = indices[f * 3 + e], b = indices[f * 3 + (e + 1) % 3];
@@ -138,11 +144,12 @@ void CollectMeshes(const XFrameData& frame, const Mat4& parent, CXMesh* out,
     for (const XMeshData& mesh : frame.meshes) {
         uint32_t base = uint32_t(out->positions.size());
         uint32_t attrBase = uint32_t(materials.size());
-        for (const Vec3& p : mesh.positions) out->positions.push_back(Vec3TransformCoord(p, combined));
+        for (const Vec3& p : mesh.positions)
+            out->positions.push_back(Vec3TransformCoord(p, combined));
         for (size_t i = 0; i < mesh.positions.size(); ++i) {
-            out->normals.push_back(i < mesh.normals.size()
-                                       ? Vec3Normalize(Vec3TransformNormal(mesh.normals[i], normalMatrix))
-                                       : Vec3{0, 0, 0});
+            out->normals.push_back(i < mesh.normals.size() ? Vec3Normalize(Vec3TransformNormal(
+                                                                 mesh.normals[i], normalMatrix))
+                                                           : Vec3{0, 0, 0});
             for (int s = 0; s < 2; ++s)
                 out->tex[s].push_back(s < mesh.texSets ? mesh.tex[s][i] : Vec2{});
         }
@@ -169,7 +176,8 @@ HResult XLoadMeshFromFile(const char* path, uint32_t options, CXMesh** mesh,
     std::vector<XMaterial> mats;
     bool anyNormals = false;
     int texSets = 0;
-    for (const XFrameData& f : scene.frames) CollectMeshes(f, MatrixIdentity(), m, mats, anyNormals, texSets);
+    for (const XFrameData& f : scene.frames)
+        CollectMeshes(f, MatrixIdentity(), m, mats, anyNormals, texSets);
     if (m->positions.empty()) {
         m->Release();
         return kFail;

@@ -14,7 +14,8 @@ public:
     size_t Remaining() const { return v.size() - i; }
     bool Ok() const { return ok; }
     uint32_t U() {
-        if (!Has() || v[i].kind == XValue::String || v[i].number < 0 || v[i].number > 4294967295.0) {
+        if (!Has() || v[i].kind == XValue::String || v[i].number < 0 ||
+            v[i].number > 4294967295.0) {
             ok = false;
             return 0;
         }
@@ -136,9 +137,12 @@ struct Reader {
                         if (!m.Ok() || ni >= nn) return Fail("normal index out of range");
                         uint32_t vi;
                         uint32_t t = firstTri[f];
-                        if (j == 0) vi = mesh.indices[t * 3];
-                        else if (j == 1) vi = mesh.indices[t * 3 + 1];
-                        else vi = mesh.indices[(t + j - 2) * 3 + 2];
+                        if (j == 0)
+                            vi = mesh.indices[t * 3];
+                        else if (j == 1)
+                            vi = mesh.indices[t * 3 + 1];
+                        else
+                            vi = mesh.indices[(t + j - 2) * 3 + 2];
                         mesh.normals[vi] = normals[ni];
                     }
                 }
@@ -146,7 +150,8 @@ struct Reader {
                 if (mesh.texSets >= 2) continue;
                 Members m(c);
                 uint32_t nt = m.Count(2);
-                if (!m.Ok() || nt != nv) return Fail("texture coordinates do not match the vertices");
+                if (!m.Ok() || nt != nv)
+                    return Fail("texture coordinates do not match the vertices");
                 std::vector<Vec2>& set = mesh.tex[mesh.texSets++];
                 set.resize(nt);
                 for (Vec2& t : set) {
@@ -165,7 +170,8 @@ struct Reader {
                 }
                 for (uint32_t f = 0; f < nf && nfi; ++f) {
                     uint32_t a = faceMat[f < nfi ? f : nfi - 1];
-                    for (uint32_t t = 0; t < trisOf(f); ++t) mesh.faceAttributes[firstTri[f] + t] = a;
+                    for (uint32_t t = 0; t < trisOf(f); ++t)
+                        mesh.faceAttributes[firstTri[f] + t] = a;
                 }
                 for (const XNode& mc : c.children) {
                     if (mesh.materials.size() == nm) break;
@@ -418,7 +424,8 @@ XNode FrameNode(const XFrameData& f) {
 }
 
 template <typename T, typename Put>
-void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count, Put put) {
+void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count,
+             Put put) {
     if (keys.empty()) return;
     XNode k;
     k.type = "AnimationKey";

@@ -27,9 +27,9 @@ struct XSkinBone {
 struct XMeshData {
     std::string name;
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;  // empty or one per vertex
-    int texSets = 0;            // 0..2
-    std::vector<Vec2> tex[2];   // one per vertex for each set
+    std::vector<Vec3> normals;             // empty or one per vertex
+    int texSets = 0;                       // 0..2
+    std::vector<Vec2> tex[2];              // one per vertex for each set
     std::vector<uint32_t> indices;         // three per triangle; polygons are split into fans
     std::vector<uint32_t> faceAttributes;  // material of each triangle
     std::vector<XMaterial> materials;
@@ -65,7 +65,8 @@ struct XAnimationSetData {
 };
 
 struct XSceneData {
-    std::vector<XFrameData> frames;  // top-level frames; a mesh outside any frame gets a nameless one
+    std::vector<XFrameData>
+        frames;  // top-level frames; a mesh outside any frame gets a nameless one
     uint32_t ticksPerSecond = 4800;
     std::vector<XAnimationSetData> animationSets;
 };

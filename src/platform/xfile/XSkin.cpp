@@ -15,7 +15,8 @@ HResult CXSkinInfo::ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t o
                                                 uint32_t* maxVertexInfluences,
                                                 uint32_t* boneCombinationCount,
                                                 std::vector<XBoneCombination>* boneCombinations,
-                                                CXMesh** mesh, std::vector<uint32_t>* vertexRemap) const {
+                                                CXMesh** mesh,
+                                                std::vector<uint32_t>* vertexRemap) const {
     if (!source || !mesh || paletteSize == 0) return kFail;
     *mesh = nullptr;
     const uint32_t nv = source->GetNumVertices();
@@ -31,8 +32,9 @@ HResult CXSkinInfo::ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t o
         }
     uint32_t maxInfl = 1;
     for (auto& list : infl) {
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Influence& a, const Influence& b) { return a.weight > b.weight; });
+        std::stable_sort(list.begin(), list.end(), [](const Influence& a, const Influence& b) {
+            return a.weight > b.weight;
+        });
         if (list.size() > 4) list.resize(4);
         float sum = 0;
         for (const Influence& i : list) sum += i.weight;
@@ -50,7 +52,8 @@ HResult CXSkinInfo::ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t o
 
     uint32_t weights = std::min<uint32_t>(maxInfl, 4);
     static const uint32_t kPositions[] = {kFvfXyzB1, kFvfXyzB2, kFvfXyzB3, kFvfXyzB4};
-    uint32_t fvf = (source->GetFVF() & ~kFvfPositionMask) | kPositions[weights - 1] | kFvfLastBetaUByte4;
+    uint32_t fvf =
+        (source->GetFVF() & ~kFvfPositionMask) | kPositions[weights - 1] | kFvfLastBetaUByte4;
 
     CXMesh* out = new CXMesh;
     out->fvf = fvf;
@@ -61,7 +64,8 @@ HResult CXSkinInfo::ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t o
     for (uint32_t attr : attribs) {
         std::vector<uint32_t> pending;
         for (uint32_t f = 0; f < faces; ++f)
-            if ((f < source->attributes.size() ? source->attributes[f] : 0) == attr) pending.push_back(f);
+            if ((f < source->attributes.size() ? source->attributes[f] : 0) == attr)
+                pending.push_back(f);
         while (!pending.empty()) {
             std::vector<uint32_t> palette, taken, rest;
             for (uint32_t f : pending) {
@@ -100,16 +104,19 @@ HResult CXSkinInfo::ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t o
                         remap.push_back(src);
                         out->positions.push_back(source->positions[src]);
                         if (fvf & kFvfNormal)
-                            out->normals.push_back(src < source->normals.size() ? source->normals[src]
-                                                                                 : Vec3{0, 0, 0});
+                            out->normals.push_back(src < source->normals.size()
+                                                       ? source->normals[src]
+                                                       : Vec3{0, 0, 0});
                         for (int s = 0; s < CXMesh::TexSets(fvf); ++s)
-                            out->tex[s].push_back(src < source->tex[s].size() ? source->tex[s][src] : Vec2{});
+                            out->tex[s].push_back(src < source->tex[s].size() ? source->tex[s][src]
+                                                                              : Vec2{});
                         std::array<float, 4> w{1, 0, 0, 0};
                         std::array<uint8_t, 4> idx{0, 0, 0, 0};
                         for (size_t j = 0; j < infl[src].size(); ++j) {
                             w[j] = infl[src][j].weight;
-                            idx[j] = uint8_t(std::find(palette.begin(), palette.end(), infl[src][j].bone) -
-                                             palette.begin());
+                            idx[j] = uint8_t(
+                                std::find(palette.begin(), palette.end(), infl[src][j].bone) -
+                                palette.begin());
                         }
                         out->blendWeights.push_back(w);
                         out->blendIndices.push_back(idx);

@@ -32,11 +32,13 @@ public:
     // palette slot indices of its own. maxVertexInfluences is the most influences any
     // vertex keeps (at least 1). vertexRemap, when given, receives the source vertex of
     // every new vertex. Fails when a face needs more bones than the palette holds.
-    HResult ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t options, uint32_t paletteSize,
-                                        const uint32_t* adjacencyIn, uint32_t* maxVertexInfluences,
+    HResult ConvertToIndexedBlendedMesh(const CXMesh* source, uint32_t options,
+                                        uint32_t paletteSize, const uint32_t* adjacencyIn,
+                                        uint32_t* maxVertexInfluences,
                                         uint32_t* boneCombinationCount,
                                         std::vector<XBoneCombination>* boneCombinations,
-                                        CXMesh** mesh, std::vector<uint32_t>* vertexRemap = nullptr) const;
+                                        CXMesh** mesh,
+                                        std::vector<uint32_t>* vertexRemap = nullptr) const;
 
     uint32_t vertexCount;
     std::vector<XSkinBone> bones;

@@ -31,12 +31,13 @@ XAnimationData Positions(const char* frame, std::vector<XKey<Vec3>> keys) {
 XSceneData Skeleton() {
     XSceneData s;
     s.ticksPerSecond = 10;
-    s.frames.push_back(Frame(
-        "Bip01", {0, 100, 0},
-        {Frame("Bip01_Pelvis", {0, 0, 0},
-               {Frame("Bip01_Spine", {0, 10, 0},
-                      {Frame("Bip01_R_UpperArm", {20, 30, 0},
-                             {Frame("Bip01_R_ForeArm", {0, -30, 0}, {Frame("Bip01_R_Hand", {0, -25, 0})})})})})}));
+    s.frames.push_back(
+        Frame("Bip01", {0, 100, 0},
+              {Frame("Bip01_Pelvis", {0, 0, 0},
+                     {Frame("Bip01_Spine", {0, 10, 0},
+                            {Frame("Bip01_R_UpperArm", {20, 30, 0},
+                                   {Frame("Bip01_R_ForeArm", {0, -30, 0},
+                                          {Frame("Bip01_R_Hand", {0, -25, 0})})})})})}));
     XAnimationSetData stand{"stand", {Positions("Bip01", {{0, {0, 100, 0}}, {10, {0, 100, 0}}})}};
     XAnimationData arm;
     arm.frameName = "Bip01_R_UpperArm";
@@ -70,31 +71,24 @@ XSceneData ArmModel(bool materials, const char* upperBone = "Bip01_R_UpperArm") 
     m.bones.push_back({upperBone, {0, 1}, {1, 0.5f}, BindInverse({20, 140, 0})});
     m.bones.push_back({"Bip01_R_ForeArm", {1, 2}, {0.5f, 1}, BindInverse({20, 110, 0})});
     m.bones.push_back({"bip01_spine", {3}, {1}, BindInverse({0, 110, 0})});
-    XSceneData s;
-    XFrameData body;
-    body.name = "Body";
-    body.meshes.push_back(m);
-    s.frames.push_back(body);
-    return s;
+    return SceneWithMesh("Body", m);
 }
 
 class AnimMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char buf[4096];
-        oldDir = getcwd(buf, sizeof buf);
-        dir = MakeTestDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(cwd.ok);
+        dir = cwd.dir;
         ASSERT_TRUE(FsCreateDirectories("Meshes\\Fighters\\Shadow"));
         ASSERT_TRUE(FsCreateDirectories("meshes\\Fighters\\test"));
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", Skeleton(), true));
         ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\arm.x", ArmModel(true), false));
         ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\bare.x", ArmModel(false), false));
-        ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\tail.x", ArmModel(true, "Bip01_Tail"), false));
-        WriteText(dir + "/meshes/Fighters/test/broken.x", "xof 0303txt 0032\nFrame A { Mesh { 3; 0;0;0;");
+        ASSERT_TRUE(
+            XSaveScene("meshes\\Fighters\\test\\tail.x", ArmModel(true, "Bip01_Tail"), false));
+        WriteText(dir + "/meshes/Fighters/test/broken.x",
+                  "xof 0303txt 0032\nFrame A { Mesh { 3; 0;0;0;");
     }
-    void TearDown() override { ASSERT_EQ(chdir(oldDir.c_str()), 0); }
-
     // World = identity: scale 1 and a heading of a quarter turn.
     void Load(CAnimMesh& m, const char* model = "meshes\\Fighters\\test\\arm.x") {
         ASSERT_TRUE(Succeeded(m.LoadModel(model, false)));
@@ -114,7 +108,8 @@ protected:
         return static_cast<AnimMeshContainer*>(XFrameFind(m.visibleRoot, "Body")->meshContainer);
     }
 
-    std::string oldDir, dir;
+    ScopedWorkingDir cwd;
+    std::string dir;
 };
 
 TEST_F(AnimMeshTest, LoadsTheSkeletonAndBindsTheModelByBoneName) {
@@ -139,6 +134,10 @@ TEST_F(AnimMeshTest, LoadsTheSkeletonAndBindsTheModelByBoneName) {
     EXPECT_EQ(c->meshData.mesh->GetFVF(), kFvfXyzB2 | kFvfNormal | kFvfTex1 | kFvfLastBetaUByte4);
     EXPECT_EQ(c->numMaterials, 1u);
     EXPECT_EQ(c->xMaterials[0].textureFilename, nullptr);
+    // The model has no normals; they are computed before skinning.
+    ASSERT_TRUE(c->skinSource->GetFVF() & kFvfNormal);
+    for (const Vec3& n : c->skinSource->normals) EXPECT_NEAR(Vec3Length(n), 1, 1e-5);
+    EXPECT_NEAR(std::fabs(c->meshData.mesh->normals[0].z), 1, 1e-5);
 
     // Another model keeps the skeleton.
     AnimFrame* skeleton = m.skeletonRoot;
@@ -218,8 +217,8 @@ TEST_F(AnimMeshTest, AnimationSwitch) {
     struct Case {
         const char* what;
         std::function<void(CAnimMesh&)> run;
-        int track;             // the current track afterwards
-        double position;       // of the current track
+        int track;                // the current track afterwards
+        double position;          // of the current track
         float weight, oldWeight;  // of the current and the other track
     };
     auto steps = [](CAnimMesh& m, double seconds, double dt) {
@@ -369,7 +368,10 @@ TEST_F(AnimMeshTest, ThePaletteSkinsThePosedArm) {
         Vec3 p{0, 0, 0};
         for (int j = 0; j < 4; ++j) {
             float w = mesh->blendWeights[v][j];
-            if (w > 0) p += Vec3TransformCoord(mesh->positions[v], m.boneMatrices[mesh->blendIndices[v][j]]) * w;
+            if (w > 0)
+                p += Vec3TransformCoord(mesh->positions[v],
+                                        m.boneMatrices[mesh->blendIndices[v][j]]) *
+                     w;
         }
         return p;
     };

@@ -31,32 +31,27 @@ XSceneData Quad(float size, std::vector<Vec2> uv, std::vector<std::string> textu
         m.materials.push_back(mat);
     }
     if (m.materials.size() > 1) m.faceAttributes = {0, 1};
-    XSceneData s;
-    XFrameData f;
-    f.name = "quad";
-    f.meshes.push_back(m);
-    s.frames.push_back(f);
-    return s;
+    return SceneWithMesh("quad", m);
 }
 
 class MeshObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char buf[4096];
-        oldDir = getcwd(buf, sizeof buf);
-        dir = MakeTestDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(cwd.ok);
+        dir = cwd.dir;
         ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
-        ASSERT_TRUE(XSaveScene("Meshes\\X\\box.x", Quad(2, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {"wood.jpg", ""}), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\X\\box.x",
+                               Quad(2, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {"wood.jpg", ""}), false));
     }
-    void TearDown() override { ASSERT_EQ(chdir(oldDir.c_str()), 0); }
 
-    std::string oldDir, dir;
+    ScopedWorkingDir cwd;
+    std::string dir;
 };
 
 TEST(MeshObjectNames, LightmapAndSpecularLevelNames) {
     EXPECT_EQ(LightmapMeshName("Meshes\\X\\box.x"), "Meshes\\X\\box_l.x");
-    EXPECT_EQ(LightmapMeshName("Meshes\\Parking\\Dynamic\\wozek_siatka.X"), "Meshes\\Parking\\Dynamic\\wozek_siatka_l.x");
+    EXPECT_EQ(LightmapMeshName("Meshes\\Parking\\Dynamic\\wozek_siatka.X"),
+              "Meshes\\Parking\\Dynamic\\wozek_siatka_l.x");
     EXPECT_EQ(LightmapMeshName("x"), "");
     EXPECT_EQ(SpecularLevelName("Meshes\\X\\wood.jpg"), "Meshes\\X\\wood_SL.jpg");
     EXPECT_EQ(SpecularLevelName("a.b"), "a.b_SL.jpg");
@@ -83,8 +78,9 @@ TEST_F(MeshObjectTest, LightmapCoordinatesAreCopiedByVertexIndex) {
     for (const Case& k : cases) {
         unlink((dir + "/Meshes/X/box_l.x").c_str());
         if (k.writeLightmap) {
-            XSceneData l = Quad(2, lm, k.lightmapMaterial ? std::vector<std::string>{"box_lm.jpg"}
-                                                           : std::vector<std::string>{});
+            XSceneData l = Quad(2, lm,
+                                k.lightmapMaterial ? std::vector<std::string>{"box_lm.jpg"}
+                                                   : std::vector<std::string>{});
             l.frames[0].meshes[0].positions.resize(k.lightmapVertices);
             l.frames[0].meshes[0].normals.resize(k.lightmapVertices);
             l.frames[0].meshes[0].tex[0].resize(k.lightmapVertices);
@@ -183,8 +179,18 @@ TEST(MeshObjectCulling, ChoosesTheBoxesToTest) {
     };
     const Case cases[] = {
         {"static: the stored box, seen", true, false, {}, true, 1},
-        {"static with physics still uses the stored box", true, true, {{0, -5, 0, 1, -4, 1}}, true, 1},
-        {"physics: seen when one geometry's box is", false, true, {{0, -5, 0, 1, -4, 1}, {0, 3, 0, 1, 4, 1}}, true, 2},
+        {"static with physics still uses the stored box",
+         true,
+         true,
+         {{0, -5, 0, 1, -4, 1}},
+         true,
+         1},
+        {"physics: seen when one geometry's box is",
+         false,
+         true,
+         {{0, -5, 0, 1, -4, 1}, {0, 3, 0, 1, 4, 1}},
+         true,
+         2},
         {"physics: none seen", false, true, {{0, -5, 0, 1, -4, 1}}, false, 1},
         {"physics without geometry", false, true, {}, false, 0},
         {"no physics: never culled", false, false, {{0, -5, 0, 1, -4, 1}}, true, 0},

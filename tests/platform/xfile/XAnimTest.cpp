@@ -77,8 +77,8 @@ TEST(XAnim, TrackStateFollowsStepsAndEvents) {
     };
     const Case cases[] = {
         {"time is the sum of the steps", [](CXAnimationController*) {}, 0.3, 0.1, 0.3, 0.3, 1, 1},
-        {"speed scales the position",
-         [](CXAnimationController* c) { c->SetTrackSpeed(0, 2); }, 0.25, 0.05, 0.25, 0.5, 2, 1},
+        {"speed scales the position", [](CXAnimationController* c) { c->SetTrackSpeed(0, 2); },
+         0.25, 0.05, 0.25, 0.5, 2, 1},
         {"reset keeps positions",
          [](CXAnimationController* c) {
              c->AdvanceTime(0.4);
@@ -86,11 +86,11 @@ TEST(XAnim, TrackStateFollowsStepsAndEvents) {
          },
          0.1, 0.1, 0.1, 0.5, 1, 1},
         {"weight fades linearly, halfway",
-         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0, 0.2, 0.4, kTransitionLinear); }, 0.4,
-         0.05, 0.4, 0.4, 1, 0.5f},
+         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0, 0.2, 0.4, kTransitionLinear); },
+         0.4, 0.05, 0.4, 0.4, 1, 0.5f},
         {"weight keeps its target after the fade",
-         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0, 0.2, 0.4, kTransitionLinear); }, 1.0,
-         0.05, 1.0, 1.0, 1, 0},
+         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0, 0.2, 0.4, kTransitionLinear); },
+         1.0, 0.05, 1.0, 1.0, 1, 0},
         {"an event keyed in the past starts from the current value",
          [](CXAnimationController* c) {
              c->AdvanceTime(1.0);
@@ -98,8 +98,8 @@ TEST(XAnim, TrackStateFollowsStepsAndEvents) {
          },
          0.5, 0.5, 1.5, 1.5, 1, 0},
         {"a zero duration applies at once",
-         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0.25f, 0.1, 0, kTransitionLinear); }, 0.1,
-         0.1, 0.1, 0.1, 1, 0.25f},
+         [](CXAnimationController* c) { c->KeyTrackWeight(0, 0.25f, 0.1, 0, kTransitionLinear); },
+         0.1, 0.1, 0.1, 0.1, 1, 0.25f},
         {"the later of two overlapping events wins",
          [](CXAnimationController* c) {
              c->KeyTrackWeight(0, 0, 0.0, 1.0, kTransitionLinear);
@@ -107,10 +107,12 @@ TEST(XAnim, TrackStateFollowsStepsAndEvents) {
          },
          0.6, 0.1, 0.6, 0.6, 1, 1},
         {"the position integrates a speed fade exactly",
-         [](CXAnimationController* c) { c->KeyTrackSpeed(0, 0, 0.2, 0.4, kTransitionLinear); }, 1.0, 0.25,
-         1.0, 0.4, 0, 1},
+         [](CXAnimationController* c) { c->KeyTrackSpeed(0, 0, 0.2, 0.4, kTransitionLinear); }, 1.0,
+         0.25, 1.0, 0.4, 0, 1},
         {"a hold stops the track 1 ms early",
-         [](CXAnimationController* c) { c->KeyTrackSpeed(0, 0, 0.5 - 0.001, 0.0001, kTransitionLinear); },
+         [](CXAnimationController* c) {
+             c->KeyTrackSpeed(0, 0, 0.5 - 0.001, 0.0001, kTransitionLinear);
+         },
          2.0, 1.0 / 60, 2.0, 0.49905, 0, 1},
         {"unkeyed events never run",
          [](CXAnimationController* c) {
@@ -142,8 +144,11 @@ TEST(XAnim, SamplesAndBlendsTheFrames) {
     const Case cases[] = {
         {"lerp between keys", [](Rig&) {}, 0.25, {2.5f, 0, 0}, 0},
         {"a set loops", [](Rig& r) { r.c->SetTrackPosition(0, 1.0); }, 0.25, {2.5f, 0, 0}, 0},
-        {"a negative position holds the first pose", [](Rig& r) { r.c->SetTrackPosition(0, -1.0); }, 0.5,
-         {0, 0, 0}, 0},
+        {"a negative position holds the first pose",
+         [](Rig& r) { r.c->SetTrackPosition(0, -1.0); },
+         0.5,
+         {0, 0, 0},
+         0},
         {"a frame without position keys keeps its own",
          [](Rig& r) {
              r.frame = MatrixTranslation(0, 0, 7);
@@ -152,7 +157,9 @@ TEST(XAnim, SamplesAndBlendsTheFrames) {
              r.c->SetTrackAnimationSet(1, r.Set(1));
              r.c->SetTrackEnable(1, true);
          },
-         0.1, {0, 5, 0}, kPi / 2},
+         0.1,
+         {0, 5, 0},
+         kPi / 2},
         {"two tracks of equal weight give the mean",
          [](Rig& r) {
              r.c->SetTrackAnimationSet(1, r.Set(1));
@@ -160,7 +167,9 @@ TEST(XAnim, SamplesAndBlendsTheFrames) {
              r.c->SetTrackWeight(0, 0.5f);
              r.c->SetTrackWeight(1, 0.5f);
          },
-         0.5, {2.5f, 2.5f, 0}, kPi / 4},
+         0.5,
+         {2.5f, 2.5f, 0},
+         kPi / 4},
         {"midway through a cross-fade",
          [](Rig& r) {
              r.c->SetTrackAnimationSet(1, r.Set(1));
@@ -169,13 +178,17 @@ TEST(XAnim, SamplesAndBlendsTheFrames) {
              r.c->KeyTrackWeight(0, 0, 0, 1, kTransitionLinear);
              r.c->KeyTrackWeight(1, 1, 0, 1, kTransitionLinear);
          },
-         0.25, {0.75f * 2.5f, 0.25f * 5, 0}, 0.25f * kPi / 2},
+         0.25,
+         {0.75f * 2.5f, 0.25f * 5, 0},
+         0.25f * kPi / 2},
         {"a disabled track does not count",
          [](Rig& r) {
              r.c->SetTrackAnimationSet(1, r.Set(1));
              r.c->SetTrackEnable(1, false);
          },
-         0.5, {5, 0, 0}, 0},
+         0.5,
+         {5, 0, 0},
+         0},
     };
     for (const Case& k : cases) {
         Rig r;
@@ -199,7 +212,8 @@ TEST(XAnim, MatrixKeysPlayAsTheirParts) {
     set.name = "m";
     XAnimationData a;
     a.frameName = "F";
-    a.matrix = {{0, MatrixTranslation(0, 0, 0)}, {2, MatrixScaling(3, 3, 3) * MatrixTranslation(4, 0, 0)}};
+    a.matrix = {{0, MatrixTranslation(0, 0, 0)},
+                {2, MatrixScaling(3, 3, 3) * MatrixTranslation(4, 0, 0)}};
     set.animations.push_back(a);
     s.animationSets.push_back(set);
     CXAnimationController* c = XCreateController(s);

@@ -58,7 +58,8 @@ AnimationSet Wave {
 
 bool ParseText(const std::string& text, XSceneData& scene, std::string* error = nullptr) {
     XDocument doc;
-    if (!XParse(reinterpret_cast<const uint8_t*>(text.data()), text.size(), doc, error)) return false;
+    if (!XParse(reinterpret_cast<const uint8_t*>(text.data()), text.size(), doc, error))
+        return false;
     return XSceneFromDocument(doc, scene, error);
 }
 
@@ -117,7 +118,9 @@ struct BinaryBuilder {
         b.assign(h, h + 16);
     }
     void W(uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-    void D(uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+    void D(uint32_t v) {
+        b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    }
     void Name(const char* s) {
         W(1);
         D(uint32_t(std::strlen(s)));
@@ -133,7 +136,8 @@ struct BinaryBuilder {
         D(uint32_t(v.size()));
         for (double x : v) {
             uint8_t raw[8];
-            if (floatBytes == 8) std::memcpy(raw, &x, 8);
+            if (floatBytes == 8)
+                std::memcpy(raw, &x, 8);
             else {
                 float f = float(x);
                 std::memcpy(raw, &f, 4);
@@ -329,23 +333,37 @@ TEST(XFile, MalformedFilesFailToLoad) {
         {"compressed", "xof 0303tzip0032 Frame A { }"},
         {"missing close brace", head + "Frame A { Frame B { }"},
         {"stray close brace", head + "Frame A { } }"},
-        {"unterminated string", head + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.jpg; } }"},
+        {"unterminated string",
+         head + "Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.jpg; } }"},
         {"vertex count beyond the data", head + "Mesh M { 40; 0;0;0;, 1;0;0;; 1; 3;0,1,0;; }"},
         {"face count beyond the data", head + "Mesh M { " + mesh3 + "7; 3;0,1,2;; }"},
         {"face index past the vertex count", head + "Mesh M { " + mesh3 + "1; 3;0,1,3;; }"},
         {"polygon with two corners", head + "Mesh M { " + mesh3 + "1; 2;0,1;; }"},
         {"skin weight past the vertex count",
-         head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; SkinWeights { \"B\"; 1; 5; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
-        {"short skin weights", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; SkinWeights { \"B\"; 3; 0,1,2; 1.0; } }"},
-        {"material index out of range", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshMaterialList { 1; 1; 4;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
-        {"missing material", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshMaterialList { 2; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
-        {"unknown material reference", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; {Nope} } }"},
-        {"normals for other faces", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; } }"},
-        {"normal index out of range", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshNormals { 1; 0;1;0;; 1; 3;0,0,9;; } }"},
-        {"texture coordinates for other vertices", head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; } }"},
+         head + "Mesh M { " + mesh3 +
+             "1; 3;0,1,2;; SkinWeights { \"B\"; 1; 5; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }"},
+        {"short skin weights",
+         head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; SkinWeights { \"B\"; 3; 0,1,2; 1.0; } }"},
+        {"material index out of range", head + "Mesh M { " + mesh3 +
+                                            "1; 3;0,1,2;; MeshMaterialList { 1; 1; 4;; Material { "
+                                            "1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"},
+        {"missing material", head + "Mesh M { " + mesh3 +
+                                 "1; 3;0,1,2;; MeshMaterialList { 2; 1; 0;; Material { 1;1;1;1;; "
+                                 "0; 0;0;0;; 0;0;0;; } } }"},
+        {"unknown material reference",
+         head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; {Nope} } }"},
+        {"normals for other faces",
+         head + "Mesh M { " + mesh3 +
+             "1; 3;0,1,2;; MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; } }"},
+        {"normal index out of range",
+         head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshNormals { 1; 0;1;0;; 1; 3;0,0,9;; } }"},
+        {"texture coordinates for other vertices",
+         head + "Mesh M { " + mesh3 + "1; 3;0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; } }"},
         {"short frame matrix", head + "Frame A { FrameTransformMatrix { 1,0,0; } }"},
-        {"unknown key type", head + "AnimationSet S { Animation { {A} AnimationKey { 7; 1; 0; 2; 1,2;;; } } }"},
-        {"key count beyond the data", head + "AnimationSet S { Animation { {A} AnimationKey { 2; 9; 0; 3; 1,2,3;;; } } }"},
+        {"unknown key type",
+         head + "AnimationSet S { Animation { {A} AnimationKey { 7; 1; 0; 2; 1,2;;; } } }"},
+        {"key count beyond the data",
+         head + "AnimationSet S { Animation { {A} AnimationKey { 2; 9; 0; 3; 1,2,3;;; } } }"},
         {"zero ticks per second", head + "AnimTicksPerSecond { 0; }"},
     };
     for (const Case& c : cases) {
@@ -399,9 +417,9 @@ public:
         *out = f;
         return kOk;
     }
-    HResult CreateMeshContainer(const char* name, const XMeshDataRef* data, const XContainerMaterial*,
-                                const void*, uint32_t, const uint32_t*, CXSkinInfo* skin,
-                                XMeshContainer** out) override {
+    HResult CreateMeshContainer(const char* name, const XMeshDataRef* data,
+                                const XContainerMaterial*, const void*, uint32_t, const uint32_t*,
+                                CXSkinInfo* skin, XMeshContainer** out) override {
         *out = nullptr;
         if (int(log.size()) == failAt) return kFail;
         log.push_back(std::string("mesh:") + name);
@@ -446,7 +464,8 @@ TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
         RecordingAllocator alloc;
         XFrame* root = nullptr;
         CXAnimationController* ctrl = nullptr;
-        ASSERT_TRUE(Succeeded(XLoadMeshHierarchyFromFile(path.c_str(), kMeshManaged, &alloc, &root, &ctrl)));
+        ASSERT_TRUE(Succeeded(
+            XLoadMeshHierarchyFromFile(path.c_str(), kMeshManaged, &alloc, &root, &ctrl)));
         EXPECT_EQ(alloc.log, order);
         EXPECT_EQ(ctrl, nullptr);  // no animation sets
         ASSERT_NE(root, nullptr);
@@ -464,14 +483,16 @@ TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
         RecordingAllocator alloc;
         alloc.failAt = fail;
         XFrame* root = reinterpret_cast<XFrame*>(1);
-        EXPECT_TRUE(Failed(XLoadMeshHierarchyFromFile(path.c_str(), 0, &alloc, &root, nullptr))) << fail;
+        EXPECT_TRUE(Failed(XLoadMeshHierarchyFromFile(path.c_str(), 0, &alloc, &root, nullptr)))
+            << fail;
         EXPECT_EQ(root, nullptr);
         EXPECT_EQ(alloc.log, std::vector<std::string>(order.begin(), order.begin() + fail));
         EXPECT_EQ(alloc.live, 0) << "everything built is destroyed again";
     }
     RecordingAllocator alloc;
     XFrame* root = nullptr;
-    EXPECT_TRUE(Failed(XLoadMeshHierarchyFromFile((dir + "/missing.x").c_str(), 0, &alloc, &root, nullptr)));
+    EXPECT_TRUE(Failed(
+        XLoadMeshHierarchyFromFile((dir + "/missing.x").c_str(), 0, &alloc, &root, nullptr)));
 }
 
 TEST(XMesh, ClonesToTheLayoutsTheGameUses) {

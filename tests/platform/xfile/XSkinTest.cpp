@@ -44,7 +44,8 @@ Strip MakeStrip(int boneCount) {
         uint32_t a = i * 2, b = a + 1, c = a + 2, d = a + 3;
         s.data.indices.insert(s.data.indices.end(), {a, c, d, a, d, b});
         // Two materials, interleaved.
-        s.data.faceAttributes.insert(s.data.faceAttributes.end(), {uint32_t(i % 2), uint32_t(i % 2)});
+        s.data.faceAttributes.insert(s.data.faceAttributes.end(),
+                                     {uint32_t(i % 2), uint32_t(i % 2)});
     }
     s.data.normals.assign(s.data.positions.size(), Vec3{0, 0, -1});
     s.data.texSets = 1;
@@ -61,8 +62,8 @@ TEST(XSkin, SplitsALargeSkinIntoPaletteSizedCombinations) {
     CXMesh* out = nullptr;
     std::vector<uint32_t> remap;
     std::vector<uint32_t> adjacency = source->GenerateAdjacency();
-    ASSERT_TRUE(Succeeded(skin.ConvertToIndexedBlendedMesh(source, kMeshManaged, 26, adjacency.data(),
-                                                           &maxInfl, &count, &combos, &out, &remap)));
+    ASSERT_TRUE(Succeeded(skin.ConvertToIndexedBlendedMesh(
+        source, kMeshManaged, 26, adjacency.data(), &maxInfl, &count, &combos, &out, &remap)));
     EXPECT_EQ(maxInfl, 4u);
     EXPECT_EQ(count, combos.size());
     EXPECT_GT(combos.size(), 2u);  // two materials, and more bones than one palette holds
@@ -73,8 +74,8 @@ TEST(XSkin, SplitsALargeSkinIntoPaletteSizedCombinations) {
 
     std::multiset<std::vector<uint32_t>> sourceFaces, outFaces;
     for (uint32_t f = 0; f < source->GetNumFaces(); ++f)
-        sourceFaces.insert({source->indices[f * 3], source->indices[f * 3 + 1], source->indices[f * 3 + 2],
-                            source->attributes[f]});
+        sourceFaces.insert({source->indices[f * 3], source->indices[f * 3 + 1],
+                            source->indices[f * 3 + 2], source->attributes[f]});
     uint32_t facesSeen = 0;
     for (size_t c = 0; c < combos.size(); ++c) {
         const XBoneCombination& bc = combos[c];
@@ -138,9 +139,11 @@ TEST(XSkin, FailsWhenAFaceNeedsMoreBonesThanThePalette) {
     uint32_t maxInfl = 0, count = 0;
     std::vector<XBoneCombination> combos;
     // The six-influence vertices keep four bones, and their faces reach five.
-    EXPECT_TRUE(Failed(skin.ConvertToIndexedBlendedMesh(source, 0, 3, nullptr, &maxInfl, &count, &combos, &out)));
+    EXPECT_TRUE(Failed(
+        skin.ConvertToIndexedBlendedMesh(source, 0, 3, nullptr, &maxInfl, &count, &combos, &out)));
     EXPECT_EQ(out, nullptr);
-    ASSERT_TRUE(Succeeded(skin.ConvertToIndexedBlendedMesh(source, 0, 8, nullptr, &maxInfl, &count, &combos, &out)));
+    ASSERT_TRUE(Succeeded(
+        skin.ConvertToIndexedBlendedMesh(source, 0, 8, nullptr, &maxInfl, &count, &combos, &out)));
     EXPECT_EQ(count, 2u);  // one per material
     out->Release();
     source->Release();
