@@ -74,6 +74,24 @@ XSceneData ArmModel(bool materials, const char* upperBone = "Bip01_R_UpperArm") 
     return SceneWithMesh("Body", m);
 }
 
+// A strip of 30 segments, each following its own bone; the bones name the skeleton's frames
+// in turn.
+XSceneData ManyBoneModel() {
+    const char* frames[] = {"Bip01",           "Bip01_Pelvis", "Bip01_Spine", "Bip01_R_UpperArm",
+                            "Bip01_R_ForeArm", "Bip01_R_Hand"};
+    XMeshData m;
+    m.hasSkin = true;
+    for (uint32_t b = 0; b < 30; ++b) {
+        uint32_t v = uint32_t(m.positions.size());
+        m.positions.insert(m.positions.end(),
+                           {{0, float(b), 0}, {0, float(b + 1), 0}, {1, float(b + 1), 0}});
+        m.indices.insert(m.indices.end(), {v, v + 1, v + 2});
+        m.faceAttributes.push_back(0);
+        m.bones.push_back({frames[b % 6], {v, v + 1, v + 2}, {1, 1, 1}, MatrixIdentity()});
+    }
+    return SceneWithMesh("Body", m);
+}
+
 class AnimMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,6 +102,7 @@ protected:
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", Skeleton(), true));
         ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\arm.x", ArmModel(true), false));
         ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\bare.x", ArmModel(false), false));
+        ASSERT_TRUE(XSaveScene("meshes\\Fighters\\test\\many.x", ManyBoneModel(), true));
         ASSERT_TRUE(
             XSaveScene("meshes\\Fighters\\test\\tail.x", ArmModel(true, "Bip01_Tail"), false));
         WriteText(dir + "/meshes/Fighters/test/broken.x",
@@ -161,6 +180,24 @@ TEST_F(AnimMeshTest, AModelWithoutMaterialsGetsAGreyOne) {
     EXPECT_EQ(c->xMaterials[0].diffuse[3], 0.0f);
     EXPECT_EQ(c->xMaterials[0].textureFilename, nullptr);
     EXPECT_EQ(c->materials[0], nullptr);
+}
+
+TEST_F(AnimMeshTest, ASkinOfMoreBonesThanThePaletteDrawsInSeveralCombinations) {
+    CAnimMesh m;
+    Load(m, "meshes\\Fighters\\test\\many.x");
+    AnimMeshContainer* c = Arm(m);
+    EXPECT_EQ(c->paletteSize, kPaletteSize);
+    ASSERT_GE(c->boneCombinationCount, 2u);
+    m.Update(0.1);
+    for (const XBoneCombination& bc : *c->boneCombinations) {
+        ASSERT_TRUE(m.ComputePalette(c, bc));
+        // The palette holds each slot's bone frame (the offsets are identities).
+        for (uint32_t j = 0; j < kPaletteSize; ++j) {
+            if (bc.boneIds[j] == kNoEntry) continue;
+            EXPECT_EQ(m.boneMatrices[j].m[3][1], c->boneFramePtrs[bc.boneIds[j]]->m[3][1]);
+        }
+    }
+    m.Render();
 }
 
 TEST_F(AnimMeshTest, LoadFailuresAreReported) {

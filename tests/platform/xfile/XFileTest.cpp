@@ -579,3 +579,66 @@ Frame A {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of valid files: bytes changed, removed or repeated. Loading them may fail
+// or succeed, but must stay within the data (the sanitizer build checks that).
+TEST(XFile, DamagedFilesNeverReadOutOfBounds) {
+    std::vector<std::vector<uint8_t>> sources = {
+        XWrite(XSceneToDocument(SampleScene()), true),
+        XWrite(XSceneToDocument(SampleScene()), false),
+        std::vector<uint8_t>(kTextFixture, kTextFixture + std::strlen(kTextFixture))};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    int loaded = 0;
+    for (const auto& source : sources) {
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> bytes = source;
+            int edits = 1 + int(next() % 4);
+            for (int e = 0; e < edits; ++e) {
+                size_t at = 16 + next() % (bytes.size() - 16);
+                switch (next() % 3) {
+                    case 0:
+                        bytes[at] = uint8_t(next());
+                        break;
+                    case 1:
+                        bytes.erase(bytes.begin() + long(at));
+                        break;
+                    default:
+                        bytes.insert(bytes.begin() + long(at), bytes[at]);
+                        break;
+                }
+            }
+            XDocument doc;
+            XSceneData scene;
+            if (!XParse(bytes.data(), bytes.size(), doc) || !XSceneFromDocument(doc, scene))
+                continue;
+            ++loaded;
+            // What loads must be consistent enough to build meshes from.
+            std::vector<const XFrameData*> frames;
+            for (const XFrameData& f : scene.frames) frames.push_back(&f);
+            while (!frames.empty()) {
+                const XFrameData* f = frames.back();
+                frames.pop_back();
+                for (const XFrameData& c : f->children) frames.push_back(&c);
+                for (const XMeshData& m : f->meshes) {
+                    for (uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
+                    ASSERT_EQ(m.faceAttributes.size() * 3, m.indices.size());
+                    if (!m.materials.empty()) {
+                        for (uint32_t a : m.faceAttributes) ASSERT_LT(a, m.materials.size());
+                    }
+                    CXMesh* mesh = CXMesh::FromData(m, 0);
+                    mesh->GenerateAdjacency();
+                    mesh->Release();
+                }
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);  // some damage (inside numbers, say) still reads
+}
+
+}  // namespace
