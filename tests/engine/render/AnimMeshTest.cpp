@@ -167,6 +167,28 @@ TEST_F(AnimMeshTest, LoadsTheSkeletonAndBindsTheModelByBoneName) {
     m.RenderShadow();
 }
 
+TEST_F(AnimMeshTest, ReloadingTheModelKeepsTheSkeletonButRestartsItsClock) {
+    CAnimMesh m;
+    Load(m);
+    m.SetAnimation(2, 0, 1.0, 1, 100, false);
+    m.Update(0.5);
+    CXAnimationController* controller = m.skeletonController;
+    ASSERT_TRUE(Succeeded(m.LoadModel("meshes\\Fighters\\test\\bare.x", true)));
+    EXPECT_EQ(m.skeletonController, controller);
+    EXPECT_EQ(m.skeletonController->GetTime(), 0.0);
+    EXPECT_EQ(m.currentAnimation, 2);
+    EXPECT_EQ(m.currentTrack, 1);
+    CXAnimationSet* walk = nullptr;
+    m.skeletonController->GetAnimationSet(2, &walk);
+    EXPECT_EQ(m.skeletonController->GetTrackAnimationSet(1), walk);
+    walk->Release();
+    // The half-done cross-fade was unkeyed: the weights stay where they were.
+    float before = Track(m, 0).weight;
+    m.Update(0.5);
+    EXPECT_EQ(Track(m, 0).weight, before);
+    EXPECT_NEAR(before, 0.5, 1e-5);
+}
+
 TEST_F(AnimMeshTest, AModelWithoutMaterialsGetsAGreyOne) {
     CAnimMesh m;
     Load(m, "meshes\\Fighters\\test\\bare.x");
