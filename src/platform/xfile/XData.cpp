@@ -315,18 +315,18 @@ private:
                     break;
                 case Token::Number:
                     node.values.push_back(
-                        {cur.isFloat ? XValue::Float : XValue::Int, cur.number, {}, ';'});
+                        {cur.isFloat ? XValue::Float : XValue::Int, cur.number, {}, ";"});
                     Advance();
                     break;
                 case Token::IntList:
                 case Token::FloatList: {
                     XValue::Kind k = cur.kind == Token::IntList ? XValue::Int : XValue::Float;
-                    for (double v : cur.list) node.values.push_back({k, v, {}, ','});
+                    for (double v : cur.list) node.values.push_back({k, v, {}, ","});
                     Advance();
                     break;
                 }
                 case Token::String:
-                    node.values.push_back({XValue::String, 0, cur.text, ';'});
+                    node.values.push_back({XValue::String, 0, cur.text, ";"});
                     Advance();
                     break;
                 case Token::OBrace: {
@@ -390,7 +390,7 @@ void WriteBinaryNode(std::vector<uint8_t>& o, const XNode& n) {
             PutWord(o, TokString);
             PutDword(o, uint32_t(v.text.size()));
             o.insert(o.end(), v.text.begin(), v.text.end());
-            PutWord(o, v.separator == ',' ? TokComma : TokSemicolon);
+            PutWord(o, v.separator == "," ? TokComma : TokSemicolon);
             ++i;
             continue;
         }
@@ -438,7 +438,7 @@ void WriteTextNode(std::string& o, const XNode& n, int indent) {
             if (!std::strpbrk(buf, ".eEn")) line += ".0";
         }
         line += v.separator;
-        if (v.separator == ';' || line.size() > 80) {
+        if (v.separator.find(';') != std::string::npos || line.size() > 80) {
             o += pad + "  " + line + "\n";
             line.clear();
         }

@@ -12,7 +12,7 @@ struct XValue {
     Kind kind = Int;
     double number = 0;
     std::string text;
-    char separator = ';';  // written after the value in the text encoding
+    std::string separator = ";";  // written after the value in the text encoding
 };
 
 struct XNode {
@@ -22,13 +22,15 @@ struct XNode {
     std::vector<XValue> values;   // data members, flattened in file order
     std::vector<XNode> children;  // nested objects and references, in file order
 
-    void AddInt(uint32_t v, char sep = ';') { values.push_back({XValue::Int, double(v), {}, sep}); }
-    void AddFloat(float v, char sep = ';') { values.push_back({XValue::Float, v, {}, sep}); }
-    void AddString(const std::string& s, char sep = ';') {
+    void AddInt(uint32_t v, const char* sep = ";") {
+        values.push_back({XValue::Int, double(v), {}, sep});
+    }
+    void AddFloat(float v, const char* sep = ";") { values.push_back({XValue::Float, v, {}, sep}); }
+    void AddString(const std::string& s, const char* sep = ";") {
         values.push_back({XValue::String, 0, s, sep});
     }
     // Ends the last value with sep (the end of an array or of a structure member).
-    void EndWith(char sep) {
+    void EndWith(const char* sep) {
         if (!values.empty()) values.back().separator = sep;
     }
 };

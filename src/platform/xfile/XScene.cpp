@@ -307,11 +307,12 @@ struct Reader {
     }
 };
 
+// Text separators: ";" ends a member, "," separates array elements, and the last element's
+// own ";" is followed by the array's.
 void AddMatrix(XNode& n, const Mat4& m) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) n.AddFloat(m.m[r][c], ',');
-    n.EndWith(';');
-    n.values.back().separator = ';';
+        for (int c = 0; c < 4; ++c) n.AddFloat(m.m[r][c], ",");
+    n.EndWith(";;");
 }
 
 void AddVec3List(XNode& n, const std::vector<Vec3>& v) {
@@ -319,30 +320,34 @@ void AddVec3List(XNode& n, const std::vector<Vec3>& v) {
     for (const Vec3& p : v) {
         n.AddFloat(p.x);
         n.AddFloat(p.y);
-        n.AddFloat(p.z, ',');
+        n.AddFloat(p.z, ";,");
     }
-    if (!v.empty()) n.EndWith(';');
+    n.EndWith(v.empty() ? ";" : ";;");
 }
 
 void AddTriangles(XNode& n, const std::vector<uint32_t>& indices) {
     n.AddInt(uint32_t(indices.size() / 3));
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         n.AddInt(3);
-        n.AddInt(indices[t], ',');
-        n.AddInt(indices[t + 1], ',');
-        n.AddInt(indices[t + 2], ';');
-        n.values.back().separator = ',';
+        n.AddInt(indices[t], ",");
+        n.AddInt(indices[t + 1], ",");
+        n.AddInt(indices[t + 2], ";,");
     }
-    if (indices.size() >= 3) n.EndWith(';');
+    n.EndWith(indices.size() >= 3 ? ";;" : ";");
+}
+
+void AddColor(XNode& n, const float* c, int count) {
+    for (int i = 0; i < count; ++i) n.AddFloat(c[i]);
+    n.EndWith(";;");
 }
 
 XNode MaterialNode(const XMaterial& m) {
     XNode n;
     n.type = "Material";
-    for (int i = 0; i < 4; ++i) n.AddFloat(m.diffuse[i], i < 3 ? ';' : ';');
+    AddColor(n, m.diffuse, 4);
     n.AddFloat(m.power);
-    for (float c : m.specular) n.AddFloat(c);
-    for (float c : m.emissive) n.AddFloat(c);
+    AddColor(n, m.specular, 3);
+    AddColor(n, m.emissive, 3);
     if (!m.textureFilename.empty()) {
         XNode t;
         t.type = "TextureFilename";
@@ -350,6 +355,11 @@ XNode MaterialNode(const XMaterial& m) {
         n.children.push_back(t);
     }
     return n;
+}
+
+void AddList(XNode& n, const std::vector<uint32_t>& v) {
+    for (uint32_t x : v) n.AddInt(x, ",");
+    n.EndWith(";");
 }
 
 XNode MeshNode(const XMeshData& mesh) {
@@ -372,9 +382,9 @@ XNode MeshNode(const XMeshData& mesh) {
         t.AddInt(uint32_t(mesh.tex[s].size()));
         for (const Vec2& uv : mesh.tex[s]) {
             t.AddFloat(uv.x);
-            t.AddFloat(uv.y, ',');
+            t.AddFloat(uv.y, ";,");
         }
-        t.EndWith(';');
+        t.EndWith(mesh.tex[s].empty() ? ";" : ";;");
         n.children.push_back(std::move(t));
     }
     if (!mesh.materials.empty()) {
@@ -382,8 +392,7 @@ XNode MeshNode(const XMeshData& mesh) {
         ml.type = "MeshMaterialList";
         ml.AddInt(uint32_t(mesh.materials.size()));
         ml.AddInt(uint32_t(mesh.faceAttributes.size()));
-        for (uint32_t a : mesh.faceAttributes) ml.AddInt(a, ',');
-        ml.EndWith(';');
+        AddList(ml, mesh.faceAttributes);
         for (const XMaterial& m : mesh.materials) ml.children.push_back(MaterialNode(m));
         n.children.push_back(std::move(ml));
     }
@@ -399,10 +408,9 @@ XNode MeshNode(const XMeshData& mesh) {
             w.type = "SkinWeights";
             w.AddString(b.name);
             w.AddInt(uint32_t(b.vertices.size()));
-            for (uint32_t v : b.vertices) w.AddInt(v, ',');
-            w.EndWith(';');
-            for (float f : b.weights) w.AddFloat(f, ',');
-            w.EndWith(';');
+            AddList(w, b.vertices);
+            for (float f : b.weights) w.AddFloat(f, ",");
+            w.EndWith(";");
             AddMatrix(w, b.offset);
             n.children.push_back(std::move(w));
         }
@@ -424,8 +432,7 @@ XNode FrameNode(const XFrameData& f) {
 }
 
 template <typename T, typename Put>
-void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count,
-             Put put) {
+void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count, Put put) {
     if (keys.empty()) return;
     XNode k;
     k.type = "AnimationKey";
@@ -435,10 +442,9 @@ void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint3
         k.AddInt(key.tick);
         k.AddInt(count);
         put(k, key.value);
-        k.EndWith(';');
-        k.values.back().separator = ',';
+        k.EndWith(";;,");
     }
-    k.EndWith(';');
+    k.EndWith(";;;");
     anim.children.push_back(std::move(k));
 }
 
@@ -474,21 +480,21 @@ XDocument XSceneToDocument(const XSceneData& scene) {
             ref.name = a.frameName;
             an.children.push_back(ref);
             AddKeys(an, 0, a.rotation, 4, [](XNode& k, const Quat& q) {
-                k.AddFloat(q.w, ',');
-                k.AddFloat(q.x, ',');
-                k.AddFloat(q.y, ',');
-                k.AddFloat(q.z, ',');
+                k.AddFloat(q.w, ",");
+                k.AddFloat(q.x, ",");
+                k.AddFloat(q.y, ",");
+                k.AddFloat(q.z, ",");
             });
             auto v3 = [](XNode& k, const Vec3& v) {
-                k.AddFloat(v.x, ',');
-                k.AddFloat(v.y, ',');
-                k.AddFloat(v.z, ',');
+                k.AddFloat(v.x, ",");
+                k.AddFloat(v.y, ",");
+                k.AddFloat(v.z, ",");
             };
             AddKeys(an, 1, a.scale, 3, v3);
             AddKeys(an, 2, a.position, 3, v3);
             AddKeys(an, 4, a.matrix, 16, [](XNode& k, const Mat4& m) {
                 for (int r = 0; r < 4; ++r)
-                    for (int c = 0; c < 4; ++c) k.AddFloat(m.m[r][c], ',');
+                    for (int c = 0; c < 4; ++c) k.AddFloat(m.m[r][c], ",");
             });
             s.children.push_back(std::move(an));
         }
