@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 

@@ -6,6 +6,7 @@
 #include "platform/xfile/XScene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 

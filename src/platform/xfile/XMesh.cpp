@@ -1,6 +1,7 @@
 #include "platform/xfile/XMesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -128,6 +129,30 @@ std::vector<XAttributeRange> CXMesh::GetAttributeTable() const {
         r.vertexCount = hi - lo + 1;
     }
     return table;
+}
+
+std::vector<uint8_t> CXMesh::VertexBytes() const {
+    const uint32_t stride = VertexSize(fvf);
+    const int betas = BlendWeights(fvf);
+    const bool lastIsIndices = (fvf & kFvfLastBetaUByte4) != 0;
+    std::vector<uint8_t> out(size_t(stride) * positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        uint8_t* p = out.data() + i * stride;
+        auto put = [&p](const void* data, size_t n) {
+            std::memcpy(p, data, n);
+            p += n;
+        };
+        put(&positions[i], 12);
+        for (int b = 0; b < betas; ++b) {
+            if (b == betas - 1 && lastIsIndices)
+                put(blendIndices[i].data(), 4);
+            else
+                put(&blendWeights[i][b], 4);
+        }
+        if (fvf & kFvfNormal) put(&normals[i], 12);
+        for (int s = 0; s < TexSets(fvf); ++s) put(&tex[s][i], 8);
+    }
+    return out;
 }
 
 HResult CXMesh::DrawSubset(uint32_t attribId) const {

@@ -73,6 +73,9 @@ public:
     std::vector<uint32_t> GenerateAdjacency() const;
     // The runs of faces of one material, in face order.
     std::vector<XAttributeRange> GetAttributeTable() const;
+    // The vertices interleaved as the layout orders them: position, blend weights (the last
+    // beta holding the four palette indices as bytes), normal, texture sets.
+    std::vector<uint8_t> VertexBytes() const;
     // Draws the faces of one material; the graphics device does the work.
     HResult DrawSubset(uint32_t attribId) const;
 

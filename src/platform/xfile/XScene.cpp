@@ -432,7 +432,8 @@ XNode FrameNode(const XFrameData& f) {
 }
 
 template <typename T, typename Put>
-void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count, Put put) {
+void AddKeys(XNode& anim, uint32_t type, const std::vector<XKey<T>>& keys, uint32_t count,
+             Put put) {
     if (keys.empty()) return;
     XNode k;
     k.type = "AnimationKey";

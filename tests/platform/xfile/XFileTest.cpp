@@ -529,6 +529,44 @@ TEST(XMesh, ClonesToTheLayoutsTheGameUses) {
     m->Release();
 }
 
+TEST(XMesh, VertexBytesFollowTheLayout) {
+    CXMesh* m = nullptr;
+    {
+        XMeshData d;
+        d.positions = {{1, 2, 3}, {4, 5, 6}};
+        d.normals = {{0, 1, 0}, {0, 0, 1}};
+        d.texSets = 1;
+        d.tex[0] = {{0.25f, 0.5f}, {0.75f, 1}};
+        CXMesh* src = CXMesh::FromData(d, 0);
+        ASSERT_TRUE(Succeeded(
+            src->CloneMeshFVF(0, kFvfXyzB4 | kFvfNormal | kFvfTex2 | kFvfLastBetaUByte4, &m)));
+        src->Release();
+    }
+    m->blendWeights[1] = {0.5f, 0.25f, 0.25f, 0};
+    m->blendIndices[1] = {7, 3, 1, 0};
+    m->tex[1][1] = {9, 8};
+    std::vector<uint8_t> bytes = m->VertexBytes();
+    const uint32_t stride = m->GetNumBytesPerVertex();
+    ASSERT_EQ(stride, 56u);
+    ASSERT_EQ(bytes.size(), 2 * stride);
+    const uint8_t* v = bytes.data() + stride;
+    auto f = [&](size_t offset) {
+        float x;
+        std::memcpy(&x, v + offset, 4);
+        return x;
+    };
+    EXPECT_EQ(f(0), 4);
+    EXPECT_EQ(f(8), 6);
+    EXPECT_EQ(f(12), 0.5f);  // the weights, all but the last
+    EXPECT_EQ(f(20), 0.25f);
+    EXPECT_EQ(v[24], 7);  // then the palette indices
+    EXPECT_EQ(v[25], 3);
+    EXPECT_EQ(f(36), 1);      // normal z
+    EXPECT_EQ(f(40), 0.75f);  // first texture set
+    EXPECT_EQ(f(48), 9);      // second
+    m->Release();
+}
+
 TEST(XMesh, ComputedNormalsFaceTheFront) {
     XMeshData d;
     // A floor quad whose front faces up: clockwise seen from above.
