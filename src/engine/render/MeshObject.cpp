@@ -139,9 +139,10 @@ HResult CMeshObject::Load(const char* name) {
                 std::string diffuse = dir + tex;
                 std::string specular = SpecularLevelName(diffuse);
                 if (isStatic) {
-                    materials[i] =
-                        RequestMaterial(diffuse.c_str(), lightmapTexture.c_str(), specular.c_str(),
-                                        kDefaultCube, "effects\\default.fx", false);
+                    materials[i] = RequestMaterial(
+                        diffuse.c_str(),
+                        lightmapTexture.empty() ? nullptr : lightmapTexture.c_str(),
+                        specular.c_str(), kDefaultCube, "effects\\default.fx", false);
                 } else {
                     materials[i] = RequestMaterial(diffuse.c_str(), nullptr, specular.c_str(),
                                                    kDefaultCube, "effects\\dynamic.fx", false);
