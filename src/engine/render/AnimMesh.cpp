@@ -78,12 +78,10 @@ HResult CAnimMeshAllocateHierarchy::DestroyMeshContainer(XMeshContainer* base) {
     return kOk;
 }
 
-HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name,
-                                                            const XMeshDataRef* meshData,
-                                                            const XContainerMaterial*, const void*,
-                                                            uint32_t, const uint32_t*, CXSkinInfo*,
-                                                            XMeshContainer** newContainer) {
-    *newContainer = nullptr;
+// A zeroed container holding a copy of the name; refuses anything but a plain mesh.
+HResult CAnimMeshAllocateHierarchy::NewContainer(const char* name, const XMeshDataRef* meshData,
+                                                 AnimMeshContainer** out) {
+    *out = nullptr;
     if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh ||
         meshData->mesh->GetFVF() == 0)
         return kFail;
@@ -94,8 +92,20 @@ HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name,
         DestroyMeshContainer(c);
         return kOutOfMemory;
     }
-    *newContainer = c;
+    *out = c;
     return kOk;
+}
+
+HResult CAnimMeshAllocateHierarchyFast::CreateMeshContainer(const char* name,
+                                                            const XMeshDataRef* meshData,
+                                                            const XContainerMaterial*, const void*,
+                                                            uint32_t, const uint32_t*, CXSkinInfo*,
+                                                            XMeshContainer** newContainer) {
+    *newContainer = nullptr;
+    AnimMeshContainer* c = nullptr;
+    HResult hr = NewContainer(name, meshData, &c);
+    if (Succeeded(hr)) *newContainer = c;
+    return hr;
 }
 
 HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(
@@ -103,18 +113,12 @@ HResult CAnimMeshAllocateHierarchy::CreateMeshContainer(
     const void*, uint32_t numMaterials, const uint32_t* adjacency, CXSkinInfo* skinInfo,
     XMeshContainer** newContainer) {
     *newContainer = nullptr;
-    if (!meshData || meshData->type != kMeshTypeMesh || !meshData->mesh ||
-        meshData->mesh->GetFVF() == 0)
-        return kFail;
-    AnimMeshContainer* c = new (std::nothrow) AnimMeshContainer;
-    if (!c) return kOutOfMemory;
-    HResult hr = kOk;
+    AnimMeshContainer* c = nullptr;
+    HResult hr = NewContainer(name, meshData, &c);
+    if (Failed(hr)) return hr;
     CXMesh* mesh = meshData->mesh;
     uint32_t faces = mesh->GetNumFaces();
-    c->name = XStrDup(name ? name : "");
-    if (!c->name) hr = kOutOfMemory;
-
-    if (Succeeded(hr)) {
+    {
         c->meshData.type = kMeshTypeMesh;
         if (!(mesh->GetFVF() & kFvfNormal)) {
             hr = mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF() | kFvfNormal,

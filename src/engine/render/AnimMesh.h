@@ -40,6 +40,9 @@ public:
     HResult DestroyMeshContainer(XMeshContainer* container) override;
 
     char directory[256] = {};
+
+protected:
+    HResult NewContainer(const char* name, const XMeshDataRef* meshData, AnimMeshContainer** out);
 };
 
 // For the skeleton file: containers keep only their names.

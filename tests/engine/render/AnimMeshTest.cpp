@@ -460,3 +460,48 @@ TEST_F(AnimMeshTest, ThePaletteSkinsThePosedArm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimMeshAllocators, RefuseAnythingButAPlainMesh) {
+    XMeshData d;
+    d.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    d.indices = {0, 2, 1};
+    d.faceAttributes = {0};
+    CXMesh* mesh = CXMesh::FromData(d, 0);
+    CAnimMeshAllocateHierarchy full;
+    CAnimMeshAllocateHierarchyFast fast;
+    struct Case {
+        const char* what;
+        XMeshDataRef ref;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"plain mesh", {kMeshTypeMesh, mesh}, true},
+        {"progressive mesh", {kMeshTypePMesh, mesh}, false},
+        {"patch mesh", {kMeshTypePatchMesh, mesh}, false},
+        {"no mesh", {kMeshTypeMesh, nullptr}, false},
+    };
+    for (const Case& k : cases) {
+        for (CAnimMeshAllocateHierarchy* alloc :
+             {&full, static_cast<CAnimMeshAllocateHierarchy*>(&fast)}) {
+            XMeshContainer* c = reinterpret_cast<XMeshContainer*>(1);
+            HResult hr =
+                alloc->CreateMeshContainer("m", &k.ref, nullptr, nullptr, 0, nullptr, nullptr, &c);
+            EXPECT_EQ(Succeeded(hr), k.accepted) << k.what;
+            if (!k.accepted) {
+                EXPECT_EQ(c, nullptr) << k.what;
+                continue;
+            }
+            ASSERT_NE(c, nullptr);
+            EXPECT_STREQ(c->name, "m");
+            // The skeleton's containers keep nothing but the name.
+            bool isFast = alloc == &fast;
+            EXPECT_EQ(c->meshData.mesh == nullptr, isFast) << k.what;
+            alloc->DestroyMeshContainer(c);
+        }
+    }
+    mesh->Release();
+}
+
+}  // namespace
