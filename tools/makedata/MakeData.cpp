@@ -16,6 +16,7 @@ bool WriteDataTree(const std::string& dir) {
     const Writer writers[] = {
         {"engine textures", WriteEngineTextures},
         {"language file", WriteLang},
+        {"fighter skeleton", WriteSkeleton},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -7,6 +7,7 @@ bool WriteDataTree(const std::string& dir);
 // One writer per kind of data; each returns false when a file could not be written.
 bool WriteEngineTextures(const std::string& dir);
 bool WriteLang(const std::string& dir);
+bool WriteSkeleton(const std::string& dir);
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

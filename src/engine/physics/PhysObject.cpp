@@ -6,17 +6,30 @@
 
 #include "Config.h"
 #include "engine/physics/OdeConvert.h"
+#include "engine/render/MeshObject.h"
 #include "game/ArenaFile.h"
 #include "game/World.h"
 #include "platform/text/Text.h"
 
 namespace {
 
-bool NoTriangles(CMeshObject*, float**, uint32_t*, uint32_t**, uint32_t*) {
-    return false;
+bool MeshTriangles(CMeshObject* mesh, float** vertices, uint32_t* vertexCount,
+                   uint32_t** indices, uint32_t* triCount) {
+    if (!mesh) return false;
+    TriMeshData data;
+    mesh->GetTriMeshData(data);
+    *vertices = data.vertices;
+    *vertexCount = static_cast<uint32_t>(data.vertexCount);
+    *indices = data.indices;
+    *triCount = static_cast<uint32_t>(data.triCount);
+    return data.vertices && data.indices;
 }
-void IgnoreWorldMatrix(CMeshObject*, const Mat4&) {}
-void IgnorePhysObject(CMeshObject*, CPhysObject*) {}
+void MeshWorldMatrix(CMeshObject* mesh, const Mat4& world) {
+    if (mesh) mesh->SetWorldMatrix(&world);
+}
+void MeshPhysObject(CMeshObject* mesh, CPhysObject* object) {
+    if (mesh) mesh->SetPhysObject(object);
+}
 
 constexpr float kMinShapeSize = 0.001f;
 constexpr float kMaxDriveSpeed = 10.0f;
@@ -85,7 +98,7 @@ Vec3 RecordVec(const float* v) {
 
 }  // namespace
 
-PhysMeshHooks g_PhysMeshHooks = {NoTriangles, IgnoreWorldMatrix, IgnorePhysObject};
+PhysMeshHooks g_PhysMeshHooks = {MeshTriangles, MeshWorldMatrix, MeshPhysObject};
 CPhysObject g_DummyPhysObject;
 
 PhysCategory PhysCategoryOf(int32_t type) {

@@ -37,8 +37,8 @@ PhysCategory PhysCategoryOf(int32_t type);
 
 enum PhysShapeKind : int32_t { PhysShapeBox = 1, PhysShapeSphere = 2, PhysShapeCapsule = 3 };
 
-// What the physics asks of a drawable mesh. The mesh layer fills these in; the defaults give
-// no triangles and ignore the calls.
+// What the physics asks of a drawable mesh: by default the mesh object's own operations; tests
+// put meshes of their own behind them.
 struct PhysMeshHooks {
     // New arrays (vertices: 3 floats each; triangles: 3 indices each) freed with delete[].
     bool (*getTriMeshData)(CMeshObject* mesh, float** vertices, uint32_t* vertexCount,

@@ -1,0 +1,99 @@
+#pragma once
+// A mesh in vertex layouts named by format bits: position (optionally with blend weights
+// and palette indices), normal, one or two texture-coordinate sets. Faces are triangles
+// with a material id each. Reference counted like the meshes it stands in for.
+#include "platform/math/Math3D.h"
+#include "platform/sys/Result.h"
+#include "platform/xfile/XScene.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t kFvfXyz = 0x002;
+constexpr uint32_t kFvfXyzB1 = 0x006;
+constexpr uint32_t kFvfXyzB2 = 0x008;
+constexpr uint32_t kFvfXyzB3 = 0x00a;
+constexpr uint32_t kFvfXyzB4 = 0x00c;
+constexpr uint32_t kFvfPositionMask = 0x400e;
+constexpr uint32_t kFvfNormal = 0x010;
+constexpr uint32_t kFvfTex1 = 0x100;
+constexpr uint32_t kFvfTex2 = 0x200;
+constexpr uint32_t kFvfTexCountMask = 0xf00;
+constexpr uint32_t kFvfLastBetaUByte4 = 0x1000;
+
+constexpr uint32_t kMeshSystemMem = 0x110;
+constexpr uint32_t kMeshManaged = 0x220;
+constexpr uint32_t kMeshOptVertexCache = 0x4000000;
+
+constexpr HResult kOutOfMemory = static_cast<HResult>(0x8007000Eu);
+constexpr uint32_t kNoEntry = 0xffffffffu;
+
+class CXRefCounted {
+public:
+    uint32_t AddRef() { return ++refs; }
+    uint32_t Release() {
+        uint32_t r = --refs;
+        if (r == 0) delete this;
+        return r;
+    }
+
+protected:
+    virtual ~CXRefCounted() = default;
+
+private:
+    uint32_t refs = 1;
+};
+
+struct XAttributeRange {
+    uint32_t attribId = 0, faceStart = 0, faceCount = 0, vertexStart = 0, vertexCount = 0;
+};
+
+class CXMesh : public CXRefCounted {
+public:
+    // Builds a mesh in the file's layout: position, normal when the file has normals, and
+    // as many texture sets as the file gives.
+    static CXMesh* FromData(const XMeshData& data, uint32_t options);
+
+    uint32_t GetFVF() const { return fvf; }
+    uint32_t GetOptions() const { return options; }
+    uint32_t GetNumVertices() const { return uint32_t(positions.size()); }
+    uint32_t GetNumFaces() const { return uint32_t(indices.size() / 3); }
+    uint32_t GetNumBytesPerVertex() const { return VertexSize(fvf); }
+    static uint32_t VertexSize(uint32_t fvf);
+    static int TexSets(uint32_t fvf) { return int((fvf & kFvfTexCountMask) >> 8); }
+    // Blend weights stored per vertex (the last beta being the palette indices).
+    static int BlendWeights(uint32_t fvf);
+
+    // A copy in another layout: parts the new layout lacks are dropped, new parts start at 0.
+    HResult CloneMeshFVF(uint32_t newOptions, uint32_t newFvf, CXMesh** out) const;
+    // Vertex normals from the area-weighted normals of the faces around each vertex.
+    HResult ComputeNormals();
+    // Three entries per face: the face across each edge, kNoEntry where there is none.
+    std::vector<uint32_t> GenerateAdjacency() const;
+    // The runs of faces of one material, in face order.
+    std::vector<XAttributeRange> GetAttributeTable() const;
+    // The vertices interleaved as the layout orders them: position, blend weights (the last
+    // beta holding the four palette indices as bytes), normal, texture sets.
+    std::vector<uint8_t> VertexBytes() const;
+    // Draws the faces of one material; the graphics device does the work.
+    HResult DrawSubset(uint32_t attribId) const;
+
+    uint32_t fvf = kFvfXyz;
+    uint32_t options = 0;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> tex[2];
+    std::vector<std::array<float, 4>> blendWeights;
+    std::vector<std::array<uint8_t, 4>> blendIndices;  // palette slots, an integer attribute
+    std::vector<uint32_t> indices;                     // three per face
+    std::vector<uint32_t> attributes;                  // per face
+
+private:
+    void Resize(size_t vertexCount);
+};
+
+// Loads every mesh of a file into one, each moved by its frames' matrices, with the
+// materials of all meshes (face material ids renumbered). Vertices stay in file order.
+HResult XLoadMeshFromFile(const char* path, uint32_t options, CXMesh** mesh,
+                          std::vector<XMaterial>* materials);
