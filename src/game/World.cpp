@@ -1,4 +1,4 @@
-// Least body until the arena world lands: there is no arena to update or unload.
+// Least body until the arena world lands: there is no arena to update, draw or unload.
 #include "game/World.h"
 
 CWorld g_World;
@@ -6,3 +6,5 @@ CWorld g_World;
 void CWorld::Update() {}
 void CWorld::Unload() {}
 void CWorld::Release() { Unload(); }
+void CWorld::Render() {}
+void CWorld::RenderShadowVolumes() {}

@@ -15,6 +15,8 @@ bool WriteDataTree(const std::string& dir) {
     };
     const Writer writers[] = {
         {"engine textures", WriteEngineTextures},
+        {"engine cube maps", WriteEngineMaps},
+        {"effects", WriteEffects},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -6,3 +6,8 @@ bool WriteDataTree(const std::string& dir);
 
 // One writer per kind of data; each returns false when a file could not be written.
 bool WriteEngineTextures(const std::string& dir);
+bool WriteEngineMaps(const std::string& dir);
+bool WriteEffects(const std::string& dir);
+// The text of an effect file makedata writes ("default", "dynamic", "AnimMesh", "shadow",
+// "menu"), or null.
+const char* EffectSource(const std::string& name);

@@ -18,6 +18,8 @@ struct BackBuffer {
     int width = 0, height = 0;
 };
 BackBuffer g_back;
+// GL objects outliving the device (caches released at exit) are dropped without GL calls.
+bool g_contextLive = false;
 
 const char* const kAttributeNames[] = {"aPosition", "aNormal", "aColor",       "aSpecular",
                                        "aTex0",     "aTex1",   "aTex2",        "aTex3",
@@ -35,6 +37,8 @@ uniform float gfxAlphaRef;
 uniform mat4 gfxWorld;
 uniform mat4 gfxView;
 uniform mat4 gfxProj;
+uniform mat4 gfxTexMat;
+uniform float gfxTexTransform;
 )";
 
 const char* kPreludeVertex = R"(in vec3 aPosition;
@@ -90,8 +94,6 @@ void main() {
 )";
 
 const char* kFixedVertex = R"(
-uniform mat4 gfxTexMat;
-uniform float gfxTexTransform;
 uniform float gfxHasColor;
 uniform vec4 gfxDiffuse;
 out vec4 vColor;
@@ -120,12 +122,13 @@ void main() {
 )";
 
 struct DeviceUniforms {
-    GLint texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view, proj;
+    GLint texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view, proj,
+        texMat, texTransform;
 };
 std::unordered_map<GLuint, DeviceUniforms> g_uniformCache;
 
 struct FixedUniforms {
-    GLint texMat, texTransform, hasColour, diffuse, tex0, hasTex, stageOp;
+    GLint hasColour, diffuse, tex0, hasTex, stageOp;
 } g_fixed;
 
 GLuint Compile(GLenum type, const std::string& source, std::string& error) {
@@ -264,6 +267,8 @@ bool CreateBackBuffer(int w, int h) {
 
 }  // namespace
 
+bool GfxContextLive() { return g_contextLive; }
+
 uint32_t FvfStride(uint32_t fvf) { return DeclFromFvf(fvf).stride; }
 
 VertexDecl DeclFromFvf(uint32_t fvf) {
@@ -320,13 +325,13 @@ unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
 }
 
 void GfxDeleteProgram(unsigned program) {
-    if (!program) return;
+    if (!program || !GfxContextLive()) return;
     g_uniformCache.erase(program);
     glDeleteProgram(program);
 }
 
 GfxVertexBuffer::~GfxVertexBuffer() {
-    if (gl) glDeleteBuffers(1, &gl);
+    if (gl && GfxContextLive()) glDeleteBuffers(1, &gl);
 }
 void* GfxVertexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
@@ -334,7 +339,7 @@ void* GfxVertexBuffer::Lock(uint32_t offset) {
 void GfxVertexBuffer::Unlock() { dirty = true; }
 
 GfxIndexBuffer::~GfxIndexBuffer() {
-    if (gl) glDeleteBuffers(1, &gl);
+    if (gl && GfxContextLive()) glDeleteBuffers(1, &gl);
 }
 void* GfxIndexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
@@ -342,7 +347,7 @@ void* GfxIndexBuffer::Lock(uint32_t offset) {
 void GfxIndexBuffer::Unlock() { dirty = true; }
 
 GfxSurface::~GfxSurface() {
-    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+    if (renderbuffer && GfxContextLive()) glDeleteRenderbuffers(1, &renderbuffer);
 }
 
 HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxDevice** out) {
@@ -355,6 +360,7 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         return kFail;
     }
     SDL_GL_MakeCurrent(sdl, gl);
+    g_contextLive = true;
     SDL_GL_SetSwapInterval(params.immediate ? 0 : 1);
     auto* d = new GfxDevice;
     d->window = sdl;
@@ -386,8 +392,7 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         return kFail;
     }
     GLuint p = d->fixedProgram;
-    g_fixed = {glGetUniformLocation(p, "gfxTexMat"),
-               glGetUniformLocation(p, "gfxTexTransform"), glGetUniformLocation(p, "gfxHasColor"),
+    g_fixed = {glGetUniformLocation(p, "gfxHasColor"),
                glGetUniformLocation(p, "gfxDiffuse"),      glGetUniformLocation(p, "gfxTex0"),
                glGetUniformLocation(p, "gfxHasTex"),       glGetUniformLocation(p, "gfxStageOp")};
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -408,6 +413,7 @@ GfxDevice::~GfxDevice() {
         DestroyBackBuffer();
         g_uniformCache.clear();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+        g_contextLive = false;
     }
 }
 
@@ -655,7 +661,9 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
                             glGetUniformLocation(program, "gfxAlphaRef"),
                             glGetUniformLocation(program, "gfxWorld"),
                             glGetUniformLocation(program, "gfxView"),
-                            glGetUniformLocation(program, "gfxProj")};
+                            glGetUniformLocation(program, "gfxProj"),
+                            glGetUniformLocation(program, "gfxTexMat"),
+                            glGetUniformLocation(program, "gfxTexTransform")};
         it = g_uniformCache.emplace(program, u).first;
     }
     const DeviceUniforms& u = it->second;
@@ -681,6 +689,8 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
     UploadMatrix(u.world, transforms[static_cast<int>(TS::World)]);
     UploadMatrix(u.view, transforms[static_cast<int>(TS::View)]);
     UploadMatrix(u.proj, transforms[static_cast<int>(TS::Projection)]);
+    UploadMatrix(u.texMat, transforms[static_cast<int>(TS::Texture0)]);
+    if (u.texTransform >= 0) glUniform1f(u.texTransform, texTransformOn ? 1.0f : 0.0f);
     if (u.alphaRef >= 0)
         glUniform1f(u.alphaRef, static_cast<float>(GetRenderState(RS::AlphaRef) & 0xFF));
 }
@@ -787,8 +797,6 @@ HResult GfxDevice::PrepareDraw() {
     glUseProgram(program);
     ApplyDeviceUniforms(program);
     if (!activeProgram) {
-        UploadMatrix(g_fixed.texMat, transforms[static_cast<int>(TS::Texture0)]);
-        glUniform1f(g_fixed.texTransform, texTransformOn ? 1.0f : 0.0f);
         bool hasColour = false;
         for (const VertexElement& e : decl.elements) hasColour |= e.usage == VertexUsage::Color;
         glUniform1f(g_fixed.hasColour, hasColour ? 1.0f : 0.0f);

@@ -333,3 +333,5 @@ private:
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
                          std::string& error);
 void GfxDeleteProgram(unsigned program);
+// Whether a device's GL context exists.
+bool GfxContextLive();

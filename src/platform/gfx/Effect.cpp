@@ -189,6 +189,7 @@ public:
         }
         for (const auto& t : out.techniques)
             for (const auto& p : t.passes) {
+                if (p.vertexName.empty() && p.fragmentName.empty()) continue;
                 if (!out.vertex.count(p.vertexName))
                     return Fail("pass " + p.name + " names no known vertex code");
                 if (!out.fragment.count(p.fragmentName))
@@ -362,6 +363,7 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
     for (Technique& t : e->techniques) {
         t.valid = !t.passes.empty();
         for (Pass& p : t.passes) {
+            if (p.vertexName.empty()) continue;  // drawn by the fixed-function stand-in
             std::string error;
             p.program = GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName],
                                         parsed.shared + parsed.fragment[p.fragmentName], error);

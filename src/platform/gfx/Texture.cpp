@@ -91,7 +91,7 @@ void SetLevelRange(GLenum target, int levels) {
 void GfxSetDefaultPoolFull(bool full) { g_defaultPoolFull = full; }
 
 GfxTexture::~GfxTexture() {
-    if (gl) glDeleteTextures(1, &gl);
+    if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
 }
 
 void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
