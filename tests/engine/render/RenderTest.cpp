@@ -232,6 +232,7 @@ TEST_F(RenderDevice, ShadowVolumeDarkensOnlyThePixelsInsideIt) {
     uint32_t inside = Pixel(kWidth / 2, kHeight / 2);
     EXPECT_LT(Red(inside), 128);
     EXPECT_LT(Blue(inside), 128);
+    EXPECT_GT(Green(inside), 128);  // shaded by the default ambient, not painted by the volume
     for (auto [x, y] : {std::pair{10, 10}, {kWidth - 10, kHeight - 10}, {kWidth / 2, 15}})
         EXPECT_EQ(Pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
     // The colour writes and depth writes the volume pass turned off are back after End.
