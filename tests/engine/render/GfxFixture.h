@@ -14,9 +14,10 @@
 #include "platform/window/Window.h"
 
 class GfxFixture : public ::testing::Test {
-protected:
+public:
     static constexpr int kWidth = 320, kHeight = 240;
 
+protected:
     static std::string MakeTempDir() {
         const char* base = std::getenv("KESTRUNE_TEST_TMP");
         std::string root = base && *base ? base : "/tmp";
