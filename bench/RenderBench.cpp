@@ -159,8 +159,10 @@ void BM_SceneFrame(benchmark::State& state) {
     g_VideoSettings.dynamicShadows = uint8_t(state.range(0));
     for (auto _ : state) SceneFrame();
     g_pDevice->ReadPixel(0, 0);  // waits for the last frame
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(state.range(0) ? "41 textured meshes, shadows on" : "41 textured meshes, shadows off");
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(state.range(0) ? "41 textured meshes, shadows on"
+                                  : "41 textured meshes, shadows off");
 }
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -172,7 +174,8 @@ void BM_RenderFrameEmptyArena(benchmark::State& state) {
     g_VideoSettings.dynamicShadows = uint8_t(state.range(0));
     for (auto _ : state) RenderFrame();
     g_pDevice->ReadPixel(0, 0);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(state.range(0) ? "RenderFrame, shadows on" : "RenderFrame, shadows off");
 }
 BENCHMARK(BM_RenderFrameEmptyArena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,8 @@ CWorld g_World;
 
 void CWorld::Update() {}
 void CWorld::Unload() {}
-void CWorld::Release() { Unload(); }
+void CWorld::Release() {
+    Unload();
+}
 void CWorld::Render() {}
 void CWorld::RenderShadowVolumes() {}

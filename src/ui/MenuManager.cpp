@@ -23,7 +23,9 @@ void UIMenu::Show() {
     LoadTextures();
 }
 
-UIMenuManager::~UIMenuManager() { Release(); }
+UIMenuManager::~UIMenuManager() {
+    Release();
+}
 
 void UIMenuManager::Init() {
     menuMain = new UIMenu;
@@ -35,7 +37,9 @@ void UIMenuManager::Init() {
     menuProfile->Show();
 }
 
-void UIMenuManager::Update() { ClearAndPresent(); }
+void UIMenuManager::Update() {
+    ClearAndPresent();
+}
 
 void UIMenuManager::Release() {
     stack.clear();
@@ -44,13 +48,17 @@ void UIMenuManager::Release() {
     menuMain = menuOptions = menuHUD = menuProfile = nullptr;
 }
 
-void UIMenuManager::Push(UIMenu* menu) { stack.push_back(menu); }
+void UIMenuManager::Push(UIMenu* menu) {
+    stack.push_back(menu);
+}
 
 void UIMenuManager::Pop(UIMenu* menu) {
     auto it = std::find(stack.begin(), stack.end(), menu);
     if (it != stack.end()) stack.erase(it);
 }
 
-bool UIMenuManager::IsBackgroundShown() const { return Top() != menuHUD; }
+bool UIMenuManager::IsBackgroundShown() const {
+    return Top() != menuHUD;
+}
 
 void UIMenuManager::DrawInGame() {}

@@ -177,8 +177,9 @@ technique Skinned {
 }
 )";
 
-// Stencil shadows: volumes by extruding the faces turned from the light, then the darkening
-// quad where the stencil is set, and the screen fade.
+// Stencil shadows: every triangle lit by the light casts a closed prism away from it (built in
+// the geometry shader, so meshes need no edge data), counted in the stencil; then the
+// darkening quad where the count is not zero, and the screen fade.
 const char* kShadowFx = R"(// Shadow volumes, the shadow quad and the fade quad.
 shared %{
 uniform mat4 ViewProj;
@@ -187,20 +188,20 @@ uniform vec4 Lgh;
 uniform vec4 Ambient;
 uniform mat4 mWorldMatrixArray[26];
 uniform int CurNumBones;
-const float kExtrude = 40.0;
-vec3 Extrude(vec3 p, vec3 n) {
-    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
-    return dot(n, l) < 0.0 ? p - l * kExtrude : p;
-}
+vec3 LightDir() { return length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0); }
 %}
 vertex MeshVolumeVS %{
+out vec3 vWorld;
+out vec3 vNormal;
 void main() {
-    vec3 p = (vec4(aPosition, 1.0) * World).xyz;
-    vec3 n = (vec4(aNormal, 0.0) * World).xyz;
-    gl_Position = vec4(Extrude(p, n), 1.0) * ViewProj;
+    vWorld = (vec4(aPosition, 1.0) * World).xyz;
+    vNormal = (vec4(aNormal, 0.0) * World).xyz;
+    gl_Position = vec4(vWorld, 1.0) * ViewProj;
 }
 %}
 vertex SkinVolumeVS %{
+out vec3 vWorld;
+out vec3 vNormal;
 void main() {
     ivec4 idx = ivec4(aBlendIndices * 255.0 + 0.5);
     float last = 1.0;
@@ -216,7 +217,53 @@ void main() {
     int li = idx[min(CurNumBones, 3)];
     p += (vec4(aPosition, 1.0) * mWorldMatrixArray[li]).xyz * last;
     n += (vec4(aNormal, 0.0) * mWorldMatrixArray[li]).xyz * last;
-    gl_Position = vec4(Extrude(p, n), 1.0) * ViewProj;
+    vWorld = p;
+    vNormal = n;
+    gl_Position = vec4(p, 1.0) * ViewProj;
+}
+%}
+geometry PrismGS %{
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 24) out;
+in vec3 vWorld[];
+in vec3 vNormal[];
+const float kExtrude = 40.0;
+const float kBias = 0.02;
+vec3 gCentre;
+// Emits one face of the prism wound clockwise as seen from outside.
+void Face(vec3 a, vec3 b, vec3 c) {
+    vec3 mid = (a + b + c) / 3.0;
+    if (dot(cross(b - a, c - a), mid - gCentre) < 0.0) {
+        vec3 t = b;
+        b = c;
+        c = t;
+    }
+    gl_Position = gfxToClip(vec4(a, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(b, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(c, 1.0) * ViewProj);
+    EmitVertex();
+    EndPrimitive();
+}
+void main() {
+    vec3 l = LightDir();
+    vec3 n = cross(vWorld[1] - vWorld[0], vWorld[2] - vWorld[0]);
+    if (dot(n, vNormal[0] + vNormal[1] + vNormal[2]) < 0.0) n = -n;
+    if (dot(n, l) <= 0.0) return;
+    // Pulled back from the lit surface so that it does not fight it for depth.
+    vec3 back = (l + normalize(n)) * kBias;
+    vec3 a = vWorld[0] - back, b = vWorld[1] - back, c = vWorld[2] - back;
+    vec3 a2 = a - l * kExtrude, b2 = b - l * kExtrude, c2 = c - l * kExtrude;
+    gCentre = (a + b + c + a2 + b2 + c2) / 6.0;
+    Face(a, b, c);
+    Face(a2, c2, b2);
+    Face(a, b, b2);
+    Face(a, b2, a2);
+    Face(b, c, c2);
+    Face(b, c2, b2);
+    Face(c, a, a2);
+    Face(c, a2, c2);
 }
 %}
 vertex QuadVS %{
@@ -231,9 +278,9 @@ void main() {
 %}
 fragment ShadePS %{
 void main() {
-    // The texture factor holds the light's ambient colour.
-    vec3 shade = clamp(gfxTextureFactor.rgb * 0.5 + 0.2, vec3(0.25), vec3(0.7));
-    oColor = vec4(shade, 1.0);
+    // The texture factor holds the light's ambient colour; its brightness sets the shade.
+    float ambient = dot(gfxTextureFactor.rgb, vec3(1.0 / 3.0));
+    oColor = vec4(vec3(clamp(ambient * 0.5 + 0.3, 0.3, 0.7)), 1.0);
 }
 %}
 fragment FadePS %{
@@ -244,8 +291,10 @@ void main() {
 technique StencilShadows {
     pass MeshVolumes {
         VertexShader = MeshVolumeVS;
+        GeometryShader = PrismGS;
         PixelShader = NoColourPS;
         ZWriteEnable = false;
+        ZFunc = Less;
         ColorWriteEnable = 0;
         CullMode = None;
         StencilEnable = true;
@@ -262,8 +311,10 @@ technique StencilShadows {
     }
     pass SkinVolumes {
         VertexShader = SkinVolumeVS;
+        GeometryShader = PrismGS;
         PixelShader = NoColourPS;
         ZWriteEnable = false;
+        ZFunc = Less;
         ColorWriteEnable = 0;
         CullMode = None;
         StencilEnable = true;

@@ -19,18 +19,32 @@ using Shade = std::function<Rgba(Dir)>;
 Dir FaceDir(int face, float s, float t) {
     Dir d;
     switch (face) {
-        case 0: d = {1, -t, -s}; break;
-        case 1: d = {-1, -t, s}; break;
-        case 2: d = {s, 1, t}; break;
-        case 3: d = {s, -1, -t}; break;
-        case 4: d = {s, -t, 1}; break;
-        default: d = {-s, -t, -1}; break;
+        case 0:
+            d = {1, -t, -s};
+            break;
+        case 1:
+            d = {-1, -t, s};
+            break;
+        case 2:
+            d = {s, 1, t};
+            break;
+        case 3:
+            d = {s, -1, -t};
+            break;
+        case 4:
+            d = {s, -t, 1};
+            break;
+        default:
+            d = {-s, -t, -1};
+            break;
     }
     float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     return {d.x / len, d.y / len, d.z / len};
 }
 
-uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 std::vector<uint8_t> Half(const std::vector<uint8_t>& src, int size) {
     int h = std::max(1, size / 2);
@@ -40,7 +54,8 @@ std::vector<uint8_t> Half(const std::vector<uint8_t>& src, int size) {
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int k = 0; k < 4; ++k) {
-                    int sx = std::min(size - 1, x * 2 + (k & 1)), sy = std::min(size - 1, y * 2 + (k >> 1));
+                    int sx = std::min(size - 1, x * 2 + (k & 1)),
+                        sy = std::min(size - 1, y * 2 + (k >> 1));
                     sum += src[(size_t(sy) * size + sx) * 4 + c];
                 }
                 out[(size_t(y) * h + x) * 4 + c] = uint8_t(sum / 4);
@@ -82,7 +97,9 @@ bool WriteCube(const std::string& dir, const std::string& rel, int size, const S
     return std::fclose(f) == 0 && ok;
 }
 
-Rgba Mix(float r, float g, float b) { return {Byte(r), Byte(g), Byte(b), 255}; }
+Rgba Mix(float r, float g, float b) {
+    return {Byte(r), Byte(g), Byte(b), 255};
+}
 
 // A sky over a warm horizon and dark ground, for reflections.
 Rgba Environment(Dir d) {

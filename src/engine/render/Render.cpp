@@ -33,7 +33,9 @@ GfxSurface* g_renderTargetSurface = nullptr;
 GfxSurface* g_depthStencil = nullptr;
 constexpr uint32_t kClearColour = 0;
 
-void ExitAtOnce() { std::_Exit(0); }
+void ExitAtOnce() {
+    std::_Exit(0);
+}
 DeviceLostExit g_deviceLostExit = ExitAtOnce;
 
 struct QuadVertex {
@@ -89,13 +91,26 @@ int ClampTextureFilter(int filter, uint32_t maxAnisotropy) {
     int limit;
     switch (maxAnisotropy) {
         case 0:
-        case 1: limit = 1; break;
-        case 2: limit = 2; break;
-        case 4: limit = 3; break;
-        case 8: limit = 4; break;
-        case 16: limit = 5; break;
-        case 32: limit = 6; break;
-        default: return filter;
+        case 1:
+            limit = 1;
+            break;
+        case 2:
+            limit = 2;
+            break;
+        case 4:
+            limit = 3;
+            break;
+        case 8:
+            limit = 4;
+            break;
+        case 16:
+            limit = 5;
+            break;
+        case 32:
+            limit = 6;
+            break;
+        default:
+            return filter;
     }
     return filter > limit ? limit : filter;
 }
@@ -140,8 +155,8 @@ HResult CreateDeviceResources() {
     if (!g_pDevice) return kFail;
     delete g_pScreenQuad;
     g_pScreenQuad = nullptr;
-    if (Failed(g_pDevice->CreateVertexBuffer(4 * sizeof(QuadVertex), Pool::Managed,
-                                             &g_pScreenQuad)))
+    if (Failed(
+            g_pDevice->CreateVertexBuffer(4 * sizeof(QuadVertex), Pool::Managed, &g_pScreenQuad)))
         return kFail;
     auto* q = static_cast<QuadVertex*>(g_pScreenQuad->Lock());
     const float a = 1.33333f;

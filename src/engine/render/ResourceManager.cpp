@@ -30,7 +30,9 @@ char* CopyName(const char* s) {
     return c;
 }
 
-bool Empty(const char* s) { return !s || !*s; }
+bool Empty(const char* s) {
+    return !s || !*s;
+}
 
 template <typename Entry>
 Entry* FindIn(Entry* head, const char* name) {
@@ -104,7 +106,8 @@ GfxTexture* CResourceManager::LoadTexture(const char* name) {
     if (h < 1) h = 1;
     GfxTexture* t = nullptr;
     HResult hr = GfxCreateTextureFromFile(g_pDevice, name, w, h, 0, Pool::Default, &t);
-    if (hr == kOutOfMemory) hr = GfxCreateTextureFromFile(g_pDevice, name, w, h, 0, Pool::Managed, &t);
+    if (hr == kOutOfMemory)
+        hr = GfxCreateTextureFromFile(g_pDevice, name, w, h, 0, Pool::Managed, &t);
     return Succeeded(hr) ? t : nullptr;
 }
 
@@ -214,7 +217,8 @@ void CResourceManager::LoadShaderDefs() {
             for (int i = 1; i < 5; ++i)
                 if (std::fscanf(file, "%255s", tokens[i]) != 1) break;
             const char* n[5];
-            for (int i = 0; i < 5; ++i) n[i] = std::strcmp(tokens[i], "x") == 0 ? nullptr : tokens[i];
+            for (int i = 0; i < 5; ++i)
+                n[i] = std::strcmp(tokens[i], "x") == 0 ? nullptr : tokens[i];
             Append(shaderDefHead, shaderDefTail, new CMaterialDesc(n[0], n[1], n[2], n[3], n[4]));
         }
         std::fclose(file);

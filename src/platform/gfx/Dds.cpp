@@ -17,7 +17,9 @@ constexpr uint32_t kPfLuminance = 0x20000;
 constexpr uint32_t kCaps2Cube = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
 
-uint32_t Rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Rd32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 void Wr32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
 }
@@ -70,7 +72,8 @@ bool ParseHeader(const uint8_t* d, size_t size, Header& h, std::string& error) {
 
 bool ChooseFormat(const Header& h, Format& f, std::string& error) {
     if (h.pfFlags & kPfFourCC) {
-        if (h.fourCC == FourCC('D', 'X', 'T', '1')) f = {Kind::Dxt1, 0};
+        if (h.fourCC == FourCC('D', 'X', 'T', '1'))
+            f = {Kind::Dxt1, 0};
         else if (h.fourCC == FourCC('D', 'X', 'T', '2') || h.fourCC == FourCC('D', 'X', 'T', '3'))
             f = {Kind::Dxt3, 0};
         else if (h.fourCC == FourCC('D', 'X', 'T', '4') || h.fourCC == FourCC('D', 'X', 'T', '5'))
@@ -216,10 +219,12 @@ void DecodeMasks(const uint8_t* src, const Header& hd, const Format& f, int w, i
 
 }  // namespace
 
-bool DdsIsDds(const uint8_t* data, size_t size) { return size >= 4 && Rd32(data) == kMagic; }
+bool DdsIsDds(const uint8_t* data, size_t size) {
+    return size >= 4 && Rd32(data) == kMagic;
+}
 
-bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int& levels,
-                 bool& cube, std::string& error) {
+bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int& levels, bool& cube,
+                 std::string& error) {
     Header h;
     Format f;
     if (!ParseHeader(data, size, h, error) || !ChooseFormat(h, f, error)) return false;
@@ -315,7 +320,8 @@ std::vector<uint8_t> DdsEncodeDxt(const std::vector<std::vector<uint8_t>>& level
             for (int bx = 0; bx < (w + 3) / 4; ++bx) {
                 uint8_t block[64];
                 for (int i = 0; i < 16; ++i) {
-                    int x = std::min(w - 1, bx * 4 + (i & 3)), y = std::min(h - 1, by * 4 + (i >> 2));
+                    int x = std::min(w - 1, bx * 4 + (i & 3)),
+                        y = std::min(h - 1, by * 4 + (i >> 2));
                     std::memcpy(block + i * 4, &levels[l][(size_t(y) * w + x) * 4], 4);
                 }
                 uint8_t outBlock[16];

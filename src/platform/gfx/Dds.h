@@ -18,8 +18,8 @@ constexpr int kDdsMaxSize = 16384;
 
 bool DdsIsDds(const uint8_t* data, size_t size);
 // Reads only the header; false when it is not a usable DDS file.
-bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int& levels,
-                 bool& cube, std::string& error);
+bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int& levels, bool& cube,
+                 std::string& error);
 bool DdsDecode(const uint8_t* data, size_t size, DdsImage& out, std::string& error);
 
 // For the data tools and tests: an uncompressed A8R8G8B8 file of faces (1 or 6) x levels

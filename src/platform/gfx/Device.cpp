@@ -21,8 +21,8 @@ BackBuffer g_back;
 // GL objects outliving the device (caches released at exit) are dropped without GL calls.
 bool g_contextLive = false;
 
-const char* const kAttributeNames[] = {"aPosition", "aNormal", "aColor",       "aSpecular",
-                                       "aTex0",     "aTex1",   "aTex2",        "aTex3",
+const char* const kAttributeNames[] = {"aPosition",    "aNormal",      "aColor", "aSpecular",
+                                       "aTex0",        "aTex1",        "aTex2",  "aTex3",
                                        "aBlendWeight", "aBlendIndices"};
 constexpr int kAttributeCount = 10;
 
@@ -61,6 +61,14 @@ void main() {
     gfxUserMain();
     gfxFogDepth = gl_Position.w;
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+}
+)";
+
+const char* kPreludeGeometry = R"(out float gfxFogDepth;
+// The game's clip position to GL's, for each vertex a geometry shader emits.
+vec4 gfxToClip(vec4 p) {
+    gfxFogDepth = p.w;
+    return vec4(p.x, p.y, 2.0 * p.z - p.w, p.w);
 }
 )";
 
@@ -141,7 +149,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
     if (!ok) {
         char log[4096] = {};
         glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        error += (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ");
+        error += type == GL_VERTEX_SHADER     ? "vertex shader: "
+                 : type == GL_GEOMETRY_SHADER ? "geometry shader: "
+                                              : "fragment shader: ";
         error += log;
         glDeleteShader(s);
         return 0;
@@ -158,76 +168,120 @@ void ArgbToFloats(uint32_t c, float out[4]) {
 
 GLenum GlCmp(uint32_t v) {
     switch (static_cast<Cmp>(v)) {
-        case Cmp::Never: return GL_NEVER;
-        case Cmp::Less: return GL_LESS;
-        case Cmp::Equal: return GL_EQUAL;
-        case Cmp::LessEqual: return GL_LEQUAL;
-        case Cmp::Greater: return GL_GREATER;
-        case Cmp::NotEqual: return GL_NOTEQUAL;
-        case Cmp::GreaterEqual: return GL_GEQUAL;
-        default: return GL_ALWAYS;
+        case Cmp::Never:
+            return GL_NEVER;
+        case Cmp::Less:
+            return GL_LESS;
+        case Cmp::Equal:
+            return GL_EQUAL;
+        case Cmp::LessEqual:
+            return GL_LEQUAL;
+        case Cmp::Greater:
+            return GL_GREATER;
+        case Cmp::NotEqual:
+            return GL_NOTEQUAL;
+        case Cmp::GreaterEqual:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
     }
 }
 
 GLenum GlBlend(uint32_t v) {
     switch (static_cast<Blend>(v)) {
-        case Blend::Zero: return GL_ZERO;
-        case Blend::One: return GL_ONE;
-        case Blend::SrcColor: return GL_SRC_COLOR;
-        case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case Blend::SrcAlpha: return GL_SRC_ALPHA;
-        case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case Blend::DestAlpha: return GL_DST_ALPHA;
-        case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case Blend::DestColor: return GL_DST_COLOR;
-        case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
-        case Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-        default: return GL_ONE;
+        case Blend::Zero:
+            return GL_ZERO;
+        case Blend::One:
+            return GL_ONE;
+        case Blend::SrcColor:
+            return GL_SRC_COLOR;
+        case Blend::InvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case Blend::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case Blend::InvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case Blend::DestAlpha:
+            return GL_DST_ALPHA;
+        case Blend::InvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case Blend::DestColor:
+            return GL_DST_COLOR;
+        case Blend::InvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case Blend::SrcAlphaSat:
+            return GL_SRC_ALPHA_SATURATE;
+        default:
+            return GL_ONE;
     }
 }
 
 GLenum GlBlendOp(uint32_t v) {
     switch (static_cast<BlendOp>(v)) {
-        case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-        case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-        case BlendOp::Min: return GL_MIN;
-        case BlendOp::Max: return GL_MAX;
-        default: return GL_FUNC_ADD;
+        case BlendOp::Subtract:
+            return GL_FUNC_SUBTRACT;
+        case BlendOp::RevSubtract:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case BlendOp::Min:
+            return GL_MIN;
+        case BlendOp::Max:
+            return GL_MAX;
+        default:
+            return GL_FUNC_ADD;
     }
 }
 
 GLenum GlStencilOp(uint32_t v) {
     switch (static_cast<StencilOp>(v)) {
-        case StencilOp::Zero: return GL_ZERO;
-        case StencilOp::Replace: return GL_REPLACE;
-        case StencilOp::IncrSat: return GL_INCR;
-        case StencilOp::DecrSat: return GL_DECR;
-        case StencilOp::Invert: return GL_INVERT;
-        case StencilOp::Incr: return GL_INCR_WRAP;
-        case StencilOp::Decr: return GL_DECR_WRAP;
-        default: return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrSat:
+            return GL_INCR;
+        case StencilOp::DecrSat:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        case StencilOp::Incr:
+            return GL_INCR_WRAP;
+        case StencilOp::Decr:
+            return GL_DECR_WRAP;
+        default:
+            return GL_KEEP;
     }
 }
 
 GLenum GlPrimitive(Primitive p) {
     switch (p) {
-        case Primitive::PointList: return GL_POINTS;
-        case Primitive::LineList: return GL_LINES;
-        case Primitive::LineStrip: return GL_LINE_STRIP;
-        case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-        case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
-        default: return GL_TRIANGLES;
+        case Primitive::PointList:
+            return GL_POINTS;
+        case Primitive::LineList:
+            return GL_LINES;
+        case Primitive::LineStrip:
+            return GL_LINE_STRIP;
+        case Primitive::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
+        default:
+            return GL_TRIANGLES;
     }
 }
 
 uint32_t VertexCount(Primitive p, uint32_t n) {
     switch (p) {
-        case Primitive::PointList: return n;
-        case Primitive::LineList: return 2 * n;
-        case Primitive::LineStrip: return n + 1;
+        case Primitive::PointList:
+            return n;
+        case Primitive::LineList:
+            return 2 * n;
+        case Primitive::LineStrip:
+            return n + 1;
         case Primitive::TriangleStrip:
-        case Primitive::TriangleFan: return n + 2;
-        default: return 3 * n;
+        case Primitive::TriangleFan:
+            return n + 2;
+        default:
+            return 3 * n;
     }
 }
 
@@ -256,8 +310,7 @@ bool CreateBackBuffer(int w, int h) {
     glBindRenderbuffer(GL_RENDERBUFFER, g_back.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              g_back.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_back.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               g_back.depth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -267,9 +320,13 @@ bool CreateBackBuffer(int w, int h) {
 
 }  // namespace
 
-bool GfxContextLive() { return g_contextLive; }
+bool GfxContextLive() {
+    return g_contextLive;
+}
 
-uint32_t FvfStride(uint32_t fvf) { return DeclFromFvf(fvf).stride; }
+uint32_t FvfStride(uint32_t fvf) {
+    return DeclFromFvf(fvf).stride;
+}
 
 VertexDecl DeclFromFvf(uint32_t fvf) {
     VertexDecl d;
@@ -290,12 +347,12 @@ VertexDecl DeclFromFvf(uint32_t fvf) {
     return d;
 }
 
-unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
-                         std::string& error) {
-    std::string vs = std::string(kPreludeCommon) + kPreludeVertex + "#line 1\n" + vertex +
-                     kEpilogueVertex;
-    std::string fs = std::string(kPreludeCommon) + kPreludeFragment + "#line 1\n" + fragment +
-                     kEpilogueFragment;
+unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
+                         const std::string& geometry) {
+    std::string vs =
+        std::string(kPreludeCommon) + kPreludeVertex + "#line 1\n" + vertex + kEpilogueVertex;
+    std::string fs =
+        std::string(kPreludeCommon) + kPreludeFragment + "#line 1\n" + fragment + kEpilogueFragment;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
@@ -303,14 +360,26 @@ unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
         glDeleteShader(v);
         return 0;
     }
+    GLuint g = 0;
+    if (!geometry.empty()) {
+        std::string gs = std::string(kPreludeCommon) + kPreludeGeometry + "#line 1\n" + geometry;
+        g = Compile(GL_GEOMETRY_SHADER, gs, error);
+        if (!g) {
+            glDeleteShader(v);
+            glDeleteShader(f);
+            return 0;
+        }
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    if (g) glAttachShader(p, g);
     for (int i = 0; i < kAttributeCount; ++i) glBindAttribLocation(p, i, kAttributeNames[i]);
     glBindFragDataLocation(p, 0, "oColor");
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
+    if (g) glDeleteShader(g);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -336,7 +405,9 @@ GfxVertexBuffer::~GfxVertexBuffer() {
 void* GfxVertexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
 }
-void GfxVertexBuffer::Unlock() { dirty = true; }
+void GfxVertexBuffer::Unlock() {
+    dirty = true;
+}
 
 GfxIndexBuffer::~GfxIndexBuffer() {
     if (gl && GfxContextLive()) glDeleteBuffers(1, &gl);
@@ -344,7 +415,9 @@ GfxIndexBuffer::~GfxIndexBuffer() {
 void* GfxIndexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
 }
-void GfxIndexBuffer::Unlock() { dirty = true; }
+void GfxIndexBuffer::Unlock() {
+    dirty = true;
+}
 
 GfxSurface::~GfxSurface() {
     if (renderbuffer && GfxContextLive()) glDeleteRenderbuffers(1, &renderbuffer);
@@ -366,8 +439,7 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
     d->window = sdl;
     d->context = gl;
     d->present = params;
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_gl_version() >= 46) {
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
         GLfloat a = 1;
         glGetFloatv(kMaxAnisotropyEnum, &a);
         d->caps.maxAnisotropy = static_cast<uint32_t>(a);
@@ -392,9 +464,9 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         return kFail;
     }
     GLuint p = d->fixedProgram;
-    g_fixed = {glGetUniformLocation(p, "gfxHasColor"),
-               glGetUniformLocation(p, "gfxDiffuse"),      glGetUniformLocation(p, "gfxTex0"),
-               glGetUniformLocation(p, "gfxHasTex"),       glGetUniformLocation(p, "gfxStageOp")};
+    g_fixed = {glGetUniformLocation(p, "gfxHasColor"), glGetUniformLocation(p, "gfxDiffuse"),
+               glGetUniformLocation(p, "gfxTex0"), glGetUniformLocation(p, "gfxHasTex"),
+               glGetUniformLocation(p, "gfxStageOp")};
     const uint8_t white[4] = {255, 255, 255, 255};
     d->CreateTexture(1, 1, 1, Pool::Managed, &d->whiteTexture);
     d->whiteTexture->Upload(white, 1, 1);
@@ -466,7 +538,9 @@ void GfxDevice::ResetStates() {
     texTransformOn = false;
 }
 
-void GfxDevice::SetRenderState(RS state, uint32_t value) { rs[static_cast<int>(state)] = value; }
+void GfxDevice::SetRenderState(RS state, uint32_t value) {
+    rs[static_cast<int>(state)] = value;
+}
 
 void GfxDevice::SetRenderStateF(RS state, float value) {
     uint32_t bits;
@@ -537,7 +611,9 @@ HResult GfxDevice::Present() {
     return kOk;
 }
 
-HResult GfxDevice::TestCooperativeLevel() const { return lost ? kDeviceNotReset : kOk; }
+HResult GfxDevice::TestCooperativeLevel() const {
+    return lost ? kDeviceNotReset : kOk;
+}
 
 HResult GfxDevice::Reset(const PresentParams& params) {
     if (!CreateBackBuffer(params.backBufferWidth, params.backBufferHeight)) return kFail;
@@ -595,9 +671,15 @@ void GfxDevice::SetStreamSource(GfxVertexBuffer* vb, uint32_t stride) {
     streamStride = stride;
 }
 
-void GfxDevice::SetFVF(uint32_t fvf) { decl = DeclFromFvf(fvf); }
-void GfxDevice::SetVertexDecl(const VertexDecl& d) { decl = d; }
-void GfxDevice::SetIndices(GfxIndexBuffer* ib) { indices = ib; }
+void GfxDevice::SetFVF(uint32_t fvf) {
+    decl = DeclFromFvf(fvf);
+}
+void GfxDevice::SetVertexDecl(const VertexDecl& d) {
+    decl = d;
+}
+void GfxDevice::SetIndices(GfxIndexBuffer* ib) {
+    indices = ib;
+}
 
 void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube) {
     if (unit < 0 || unit >= 16) return;
@@ -624,22 +706,26 @@ void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube) {
         else
             glMin = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
         glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, glMin);
-        glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
-                            (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST
-                                                                            : GL_LINEAR);
+        glSamplerParameteri(
+            smp, GL_TEXTURE_MAG_FILTER,
+            (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST : GL_LINEAR);
         if (caps.maxAnisotropy > 1) {
             float a = 1;
             if (minF == Filter::Anisotropic || magF == Filter::Anisotropic)
-                a = static_cast<float>(std::clamp<uint32_t>(ss[s][static_cast<int>(SS::MaxAnisotropy)],
-                                                            1, caps.maxAnisotropy));
+                a = static_cast<float>(std::clamp<uint32_t>(
+                    ss[s][static_cast<int>(SS::MaxAnisotropy)], 1, caps.maxAnisotropy));
             glSamplerParameterf(smp, kTexMaxAnisotropyEnum, a);
         }
         auto wrap = [&](SS st) {
             switch (static_cast<Address>(ss[s][static_cast<int>(st)])) {
-                case Address::Mirror: return GL_MIRRORED_REPEAT;
-                case Address::Clamp: return GL_CLAMP_TO_EDGE;
-                case Address::Border: return GL_CLAMP_TO_BORDER;
-                default: return GL_REPEAT;
+                case Address::Mirror:
+                    return GL_MIRRORED_REPEAT;
+                case Address::Clamp:
+                    return GL_CLAMP_TO_EDGE;
+                case Address::Border:
+                    return GL_CLAMP_TO_BORDER;
+                default:
+                    return GL_REPEAT;
             }
         };
         glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap(SS::AddressU));
@@ -767,10 +853,18 @@ void GfxDevice::SetupAttributes(const uint8_t* base, bool clientMemory, uint32_t
         glEnableVertexAttribArray(loc);
         const void* ptr = base + e.offset;
         switch (e.type) {
-            case VertexType::Float1: glVertexAttribPointer(loc, 1, GL_FLOAT, GL_FALSE, stride, ptr); break;
-            case VertexType::Float2: glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, ptr); break;
-            case VertexType::Float3: glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride, ptr); break;
-            case VertexType::Float4: glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, ptr); break;
+            case VertexType::Float1:
+                glVertexAttribPointer(loc, 1, GL_FLOAT, GL_FALSE, stride, ptr);
+                break;
+            case VertexType::Float2:
+                glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, ptr);
+                break;
+            case VertexType::Float3:
+                glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride, ptr);
+                break;
+            case VertexType::Float4:
+                glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, ptr);
+                break;
             case VertexType::Color:
                 glVertexAttribPointer(loc, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, ptr);
                 break;

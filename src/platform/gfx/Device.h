@@ -55,9 +55,22 @@ enum class Cull : uint32_t { None = 1, CW, CCW };
 enum class FogMode : uint32_t { None = 0, Exp, Exp2, Linear };
 enum class Filter : uint32_t { None = 0, Point, Linear, Anisotropic };
 enum class Address : uint32_t { Wrap = 1, Mirror, Clamp, Border };
-enum class Primitive : uint32_t { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
+enum class Primitive : uint32_t {
+    PointList = 1,
+    LineList,
+    LineStrip,
+    TriangleList,
+    TriangleStrip,
+    TriangleFan
+};
 // How texture stage 0 combines with the diffuse colour in fixed-function drawing.
-enum class StageOp : uint32_t { Modulate = 0, SelectTexture, SelectDiffuse, SelectFactor, ModulateFactor };
+enum class StageOp : uint32_t {
+    Modulate = 0,
+    SelectTexture,
+    SelectDiffuse,
+    SelectFactor,
+    ModulateFactor
+};
 
 enum class RS : uint32_t {
     ZEnable,
@@ -97,7 +110,16 @@ enum class RS : uint32_t {
 };
 constexpr int kRenderStateCount = static_cast<int>(RS::Count);
 
-enum class SS : uint32_t { MinFilter, MagFilter, MipFilter, MaxAnisotropy, AddressU, AddressV, AddressW, Count };
+enum class SS : uint32_t {
+    MinFilter,
+    MagFilter,
+    MipFilter,
+    MaxAnisotropy,
+    AddressU,
+    AddressV,
+    AddressW,
+    Count
+};
 constexpr int kSamplerStateCount = static_cast<int>(SS::Count);
 constexpr int kSamplerCount = 8;
 
@@ -114,8 +136,26 @@ uint32_t FvfStride(uint32_t fvf);
 
 // Vertex attributes; effect shaders name them aPosition, aNormal, aColor, aSpecular, aTex0,
 // aTex1, aTex2, aTex3, aBlendWeight, aBlendIndices.
-enum class VertexUsage : uint8_t { Position, Normal, Color, Specular, Tex0, Tex1, Tex2, Tex3, BlendWeight, BlendIndices };
-enum class VertexType : uint8_t { Float1, Float2, Float3, Float4, Color /* BGRA bytes, 0..1 */, UByte4 /* integers */ };
+enum class VertexUsage : uint8_t {
+    Position,
+    Normal,
+    Color,
+    Specular,
+    Tex0,
+    Tex1,
+    Tex2,
+    Tex3,
+    BlendWeight,
+    BlendIndices
+};
+enum class VertexType : uint8_t {
+    Float1,
+    Float2,
+    Float3,
+    Float4,
+    Color /* BGRA bytes, 0..1 */,
+    UByte4 /* integers */
+};
 struct VertexElement {
     uint16_t offset;
     VertexType type;
@@ -212,10 +252,9 @@ struct ImageInfo {
     bool cube = false;
 };
 HResult GfxGetImageInfo(const std::string& path, ImageInfo& out);
-HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int width,
-                                 int height, int levels, Pool pool, GfxTexture** out);
-HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path,
-                                     GfxTexture** out);
+HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int width, int height,
+                                 int levels, Pool pool, GfxTexture** out);
+HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out);
 // Tests can make video memory run out for default-pool textures.
 void GfxSetDefaultPoolFull(bool full);
 
@@ -330,8 +369,9 @@ private:
 // Compiles and links a program from GLSL 330 sources; the device's prelude and epilogue are
 // added (attribute names, depth conversion, fog, alpha test). On failure returns 0 and puts
 // the compiler's log in `error`.
-unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
-                         std::string& error);
+// A geometry shader is optional; it emits positions through gfxToClip().
+unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
+                         const std::string& geometry = {});
 void GfxDeleteProgram(unsigned program);
 // Whether a device's GL context exists.
 bool GfxContextLive();

@@ -64,27 +64,27 @@ struct EnumName {
 };
 
 const EnumName kEnums[] = {
-    {ValueKind::Cmp, "Never", 1},        {ValueKind::Cmp, "Less", 2},
-    {ValueKind::Cmp, "Equal", 3},        {ValueKind::Cmp, "LessEqual", 4},
-    {ValueKind::Cmp, "Greater", 5},      {ValueKind::Cmp, "NotEqual", 6},
-    {ValueKind::Cmp, "GreaterEqual", 7}, {ValueKind::Cmp, "Always", 8},
-    {ValueKind::Blend, "Zero", 1},       {ValueKind::Blend, "One", 2},
-    {ValueKind::Blend, "SrcColor", 3},   {ValueKind::Blend, "InvSrcColor", 4},
-    {ValueKind::Blend, "SrcAlpha", 5},   {ValueKind::Blend, "InvSrcAlpha", 6},
-    {ValueKind::Blend, "DestAlpha", 7},  {ValueKind::Blend, "InvDestAlpha", 8},
-    {ValueKind::Blend, "DestColor", 9},  {ValueKind::Blend, "InvDestColor", 10},
+    {ValueKind::Cmp, "Never", 1},          {ValueKind::Cmp, "Less", 2},
+    {ValueKind::Cmp, "Equal", 3},          {ValueKind::Cmp, "LessEqual", 4},
+    {ValueKind::Cmp, "Greater", 5},        {ValueKind::Cmp, "NotEqual", 6},
+    {ValueKind::Cmp, "GreaterEqual", 7},   {ValueKind::Cmp, "Always", 8},
+    {ValueKind::Blend, "Zero", 1},         {ValueKind::Blend, "One", 2},
+    {ValueKind::Blend, "SrcColor", 3},     {ValueKind::Blend, "InvSrcColor", 4},
+    {ValueKind::Blend, "SrcAlpha", 5},     {ValueKind::Blend, "InvSrcAlpha", 6},
+    {ValueKind::Blend, "DestAlpha", 7},    {ValueKind::Blend, "InvDestAlpha", 8},
+    {ValueKind::Blend, "DestColor", 9},    {ValueKind::Blend, "InvDestColor", 10},
     {ValueKind::Blend, "SrcAlphaSat", 11}, {ValueKind::BlendOp, "Add", 1},
-    {ValueKind::BlendOp, "Subtract", 2}, {ValueKind::BlendOp, "RevSubtract", 3},
-    {ValueKind::BlendOp, "Min", 4},      {ValueKind::BlendOp, "Max", 5},
-    {ValueKind::StencilOp, "Keep", 1},   {ValueKind::StencilOp, "Zero", 2},
-    {ValueKind::StencilOp, "Replace", 3}, {ValueKind::StencilOp, "IncrSat", 4},
-    {ValueKind::StencilOp, "DecrSat", 5}, {ValueKind::StencilOp, "Invert", 6},
-    {ValueKind::StencilOp, "Incr", 7},   {ValueKind::StencilOp, "Decr", 8},
-    {ValueKind::Cull, "None", 1},        {ValueKind::Cull, "CW", 2},
-    {ValueKind::Cull, "CCW", 3},         {ValueKind::FogMode, "None", 0},
-    {ValueKind::FogMode, "Exp", 1},      {ValueKind::FogMode, "Exp2", 2},
-    {ValueKind::FogMode, "Linear", 3},   {ValueKind::Mask, "Red", 1},
-    {ValueKind::Mask, "Green", 2},       {ValueKind::Mask, "Blue", 4},
+    {ValueKind::BlendOp, "Subtract", 2},   {ValueKind::BlendOp, "RevSubtract", 3},
+    {ValueKind::BlendOp, "Min", 4},        {ValueKind::BlendOp, "Max", 5},
+    {ValueKind::StencilOp, "Keep", 1},     {ValueKind::StencilOp, "Zero", 2},
+    {ValueKind::StencilOp, "Replace", 3},  {ValueKind::StencilOp, "IncrSat", 4},
+    {ValueKind::StencilOp, "DecrSat", 5},  {ValueKind::StencilOp, "Invert", 6},
+    {ValueKind::StencilOp, "Incr", 7},     {ValueKind::StencilOp, "Decr", 8},
+    {ValueKind::Cull, "None", 1},          {ValueKind::Cull, "CW", 2},
+    {ValueKind::Cull, "CCW", 3},           {ValueKind::FogMode, "None", 0},
+    {ValueKind::FogMode, "Exp", 1},        {ValueKind::FogMode, "Exp2", 2},
+    {ValueKind::FogMode, "Linear", 3},     {ValueKind::Mask, "Red", 1},
+    {ValueKind::Mask, "Green", 2},         {ValueKind::Mask, "Blue", 4},
     {ValueKind::Mask, "Alpha", 8},
 };
 
@@ -175,7 +175,7 @@ private:
 
 struct ParseResult {
     std::string shared;
-    std::map<std::string, std::string> vertex, fragment;
+    std::map<std::string, std::string> vertex, fragment, geometry;
     std::vector<GfxEffect::Technique> techniques;
 };
 
@@ -194,6 +194,8 @@ public:
                     return Fail("pass " + p.name + " names no known vertex code");
                 if (!out.fragment.count(p.fragmentName))
                     return Fail("pass " + p.name + " names no known fragment code");
+                if (!p.geometryName.empty() && !out.geometry.count(p.geometryName))
+                    return Fail("pass " + p.name + " names no known geometry code");
             }
         if (out.techniques.empty()) return Fail("no technique");
         return true;
@@ -231,12 +233,14 @@ private:
             Advance();
             return true;
         }
-        if (kw == "vertex" || kw == "fragment") {
+        if (kw == "vertex" || kw == "fragment" || kw == "geometry") {
             if (tok.type != Token::Ident) return Fail("expected a name for the code");
             std::string name = tok.text;
             Advance();
             if (tok.type != Token::Raw) return Fail("expected a %{ code block %}");
-            (kw == "vertex" ? out.vertex : out.fragment)[name] = tok.text;
+            (kw == "vertex"     ? out.vertex
+             : kw == "fragment" ? out.fragment
+                                : out.geometry)[name] = tok.text;
             Advance();
             return true;
         }
@@ -311,9 +315,12 @@ private:
         std::string key = tok.text;
         Advance();
         if (!Expect("=")) return false;
-        if (EqualsNoCase(key, "VertexShader") || EqualsNoCase(key, "PixelShader")) {
+        if (EqualsNoCase(key, "VertexShader") || EqualsNoCase(key, "PixelShader") ||
+            EqualsNoCase(key, "GeometryShader")) {
             if (tok.type != Token::Ident) return Fail("expected a code name");
-            (EqualsNoCase(key, "VertexShader") ? p.vertexName : p.fragmentName) = tok.text;
+            (EqualsNoCase(key, "VertexShader")  ? p.vertexName
+             : EqualsNoCase(key, "PixelShader") ? p.fragmentName
+                                                : p.geometryName) = tok.text;
             Advance();
             return Expect(";");
         }
@@ -331,7 +338,9 @@ private:
     Token tok;
 };
 
-bool IsSampler(GLenum type) { return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE; }
+bool IsSampler(GLenum type) {
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE;
+}
 
 }  // namespace
 
@@ -365,8 +374,12 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
         for (Pass& p : t.passes) {
             if (p.vertexName.empty()) continue;  // drawn by the fixed-function stand-in
             std::string error;
-            p.program = GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName],
-                                        parsed.shared + parsed.fragment[p.fragmentName], error);
+            std::string geometry = p.geometryName.empty()
+                                       ? std::string()
+                                       : parsed.shared + parsed.geometry[p.geometryName];
+            p.program =
+                GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName],
+                                parsed.shared + parsed.fragment[p.fragmentName], error, geometry);
             if (!p.program) {
                 std::fprintf(stderr, "effect %s, technique %s, pass %s: %s\n", name.c_str(),
                              t.name.c_str(), p.name.c_str(), error.c_str());
@@ -445,8 +458,7 @@ HResult GfxEffect::Begin(uint32_t* passes, uint32_t) {
 }
 
 HResult GfxEffect::BeginPass(uint32_t pass) {
-    if (!begun || activePass >= 0 || pass >= techniques[current].passes.size())
-        return kInvalidCall;
+    if (!begun || activePass >= 0 || pass >= techniques[current].passes.size()) return kInvalidCall;
     activePass = static_cast<int>(pass);
     const Pass& p = techniques[current].passes[pass];
     for (const StateAssign& s : p.states) device->SetRenderState(s.state, s.value);
@@ -489,21 +501,26 @@ void GfxEffect::Upload(const Pass& p) {
         const Param& v = it->second;
         switch (u.type) {
             case GL_FLOAT:
-                glUniform1f(u.location, v.kind == Param::Int ? float(v.intValue)
-                                                             : (v.values.empty() ? 0 : v.values[0]));
+                glUniform1f(u.location, v.kind == Param::Int
+                                            ? float(v.intValue)
+                                            : (v.values.empty() ? 0 : v.values[0]));
                 break;
             case GL_INT:
             case GL_BOOL:
-                glUniform1i(u.location, v.kind == Param::Int ? v.intValue
-                                                             : int(v.values.empty() ? 0 : v.values[0]));
+                glUniform1i(u.location, v.kind == Param::Int
+                                            ? v.intValue
+                                            : int(v.values.empty() ? 0 : v.values[0]));
                 break;
             case GL_FLOAT_VEC2:
             case GL_FLOAT_VEC3:
             case GL_FLOAT_VEC4:
                 if (v.values.size() >= 4) {
-                    if (u.type == GL_FLOAT_VEC4) glUniform4fv(u.location, 1, v.values.data());
-                    else if (u.type == GL_FLOAT_VEC3) glUniform3fv(u.location, 1, v.values.data());
-                    else glUniform2fv(u.location, 1, v.values.data());
+                    if (u.type == GL_FLOAT_VEC4)
+                        glUniform4fv(u.location, 1, v.values.data());
+                    else if (u.type == GL_FLOAT_VEC3)
+                        glUniform3fv(u.location, 1, v.values.data());
+                    else
+                        glUniform2fv(u.location, 1, v.values.data());
                 }
                 break;
             case GL_FLOAT_MAT4: {
@@ -511,12 +528,15 @@ void GfxEffect::Upload(const Pass& p) {
                 if (n > 0) glUniformMatrix4fv(u.location, n, GL_TRUE, v.values.data());
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
-bool GfxEffect::HasParameter(const std::string& n) const { return declared.count(n) != 0; }
+bool GfxEffect::HasParameter(const std::string& n) const {
+    return declared.count(n) != 0;
+}
 
 HResult GfxEffect::SetFloat(const std::string& n, float value) {
     if (!HasParameter(n)) return kFail;
@@ -542,7 +562,9 @@ HResult GfxEffect::SetVector(const std::string& n, const Vec4& v) {
     return kOk;
 }
 
-HResult GfxEffect::SetMatrix(const std::string& n, const Mat4& m) { return SetMatrixArray(n, &m, 1); }
+HResult GfxEffect::SetMatrix(const std::string& n, const Mat4& m) {
+    return SetMatrixArray(n, &m, 1);
+}
 
 HResult GfxEffect::SetMatrixArray(const std::string& n, const Mat4* values, uint32_t count) {
     if (!HasParameter(n) || !values) return kFail;

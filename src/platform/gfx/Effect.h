@@ -66,7 +66,7 @@ public:
     struct Pass {
         std::string name;
         std::vector<StateAssign> states;
-        std::string vertexName, fragmentName;
+        std::string vertexName, fragmentName, geometryName;
         unsigned program = 0;
         std::vector<Uniform> uniforms;
     };

@@ -144,7 +144,9 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
     return &glyphs.emplace(c, g).first->second;
 }
 
-int GfxFont::Advance(char32_t c) { return GetGlyph(c)->advance; }
+int GfxFont::Advance(char32_t c) {
+    return GetGlyph(c)->advance;
+}
 
 int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t format,
                       uint32_t colour, const Mat4* transform) {
@@ -184,24 +186,27 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
         return total;
     }
     int y = rect.top;
-    if (format & kTextVCenter) y = rect.top + (rect.bottom - rect.top - total) / 2;
-    else if (format & kTextBottom) y = rect.bottom - total;
+    if (format & kTextVCenter)
+        y = rect.top + (rect.bottom - rect.top - total) / 2;
+    else if (format & kTextBottom)
+        y = rect.bottom - total;
 
     std::vector<Vertex> verts;
     float inv = 1.0f / kAtlasSize;
     for (const auto& l : lines) {
         int x = rect.left;
         int lw = lineWidth(l);
-        if (format & kTextCenter) x = rect.left + (width - lw) / 2;
-        else if (format & kTextRight) x = rect.right - lw;
+        if (format & kTextCenter)
+            x = rect.left + (width - lw) / 2;
+        else if (format & kTextRight)
+            x = rect.right - lw;
         for (char32_t c : l) {
             const Glyph* g = GetGlyph(c);
             if (g->w > 0) {
                 float x0 = float(x + g->left), y0 = float(y + ascender - g->top);
                 float x1 = x0 + g->w, y1 = y0 + g->h;
-                bool clipped = !(format & kTextNoClip) &&
-                               (x1 <= rect.left || x0 >= rect.right || y1 <= rect.top ||
-                                y0 >= rect.bottom);
+                bool clipped = !(format & kTextNoClip) && (x1 <= rect.left || x0 >= rect.right ||
+                                                           y1 <= rect.top || y0 >= rect.bottom);
                 if (!clipped) {
                     float u0 = g->x * inv, v0 = g->y * inv, u1 = (g->x + g->w) * inv,
                           v1 = (g->y + g->h) * inv;
@@ -222,7 +227,7 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     if (verts.empty()) return total;
 
     // Draw with the fixed-function path, leaving the device as it was.
-    static const RS kStates[] = {RS::ZEnable,         RS::ZWriteEnable,    RS::CullMode,
+    static const RS kStates[] = {RS::ZEnable,          RS::ZWriteEnable,    RS::CullMode,
                                  RS::AlphaBlendEnable, RS::SrcBlend,        RS::DestBlend,
                                  RS::BlendOp,          RS::AlphaTestEnable, RS::FogEnable,
                                  RS::StencilEnable,    RS::ColorWriteEnable};

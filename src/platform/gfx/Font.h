@@ -26,8 +26,8 @@ public:
     // Draws UTF-16 text (length -1: up to the terminator) into the rectangle; colour is ARGB.
     // With a transform, glyph quads in rectangle pixels are mapped through it to the screen.
     // kTextCalcRect measures into `rect` and draws nothing. Returns the height of the text.
-    int DrawText(const char16_t* text, int length, TextRect& rect, uint32_t format,
-                 uint32_t colour, const Mat4* transform = nullptr);
+    int DrawText(const char16_t* text, int length, TextRect& rect, uint32_t format, uint32_t colour,
+                 const Mat4* transform = nullptr);
     int Height() const { return height; }
     const std::string& FilePath() const { return file; }
     void OnLostDevice() {}

@@ -28,7 +28,8 @@ std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, int dw, int dh
     for (int y = 0; y < dh; ++y) {
         int y0 = int(int64_t(y) * sh / dh), y1 = std::max(y0 + 1, int(int64_t(y + 1) * sh / dh));
         for (int x = 0; x < dw; ++x) {
-            int x0 = int(int64_t(x) * sw / dw), x1 = std::max(x0 + 1, int(int64_t(x + 1) * sw / dw));
+            int x0 = int(int64_t(x) * sw / dw),
+                x1 = std::max(x0 + 1, int(int64_t(x + 1) * sw / dw));
             uint32_t sum[4] = {};
             for (int yy = y0; yy < y1; ++yy)
                 for (int xx = x0; xx < x1; ++xx)
@@ -64,8 +65,8 @@ bool LoadImageFile(const std::string& path, Loaded& out, std::string& error) {
     }
     int w = 0, h = 0, n = 0;
     if (bytes.size() > size_t(INT32_MAX) ||
-        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w <= 0 ||
-        h <= 0 || w > kDdsMaxSize || h > kDdsMaxSize) {
+        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
+        w > kDdsMaxSize || h > kDdsMaxSize) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
         return false;
     }
@@ -88,7 +89,9 @@ void SetLevelRange(GLenum target, int levels) {
 
 }  // namespace
 
-void GfxSetDefaultPoolFull(bool full) { g_defaultPoolFull = full; }
+void GfxSetDefaultPoolFull(bool full) {
+    g_defaultPoolFull = full;
+}
 
 GfxTexture::~GfxTexture() {
     if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
@@ -132,8 +135,8 @@ HResult GfxGetImageInfo(const std::string& path, ImageInfo& out) {
     if (!FsReadFile(path, bytes)) return kFail;
     std::string error;
     if (DdsIsDds(bytes.data(), bytes.size()))
-        return DdsReadInfo(bytes.data(), bytes.size(), out.width, out.height, out.levels,
-                           out.cube, error)
+        return DdsReadInfo(bytes.data(), bytes.size(), out.width, out.height, out.levels, out.cube,
+                           error)
                    ? kOk
                    : kFail;
     int n = 0;
@@ -145,8 +148,8 @@ HResult GfxGetImageInfo(const std::string& path, ImageInfo& out) {
     return kOk;
 }
 
-HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int width,
-                                 int height, int levels, Pool pool, GfxTexture** out) {
+HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int width, int height,
+                                 int levels, Pool pool, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
     Loaded img;
@@ -183,8 +186,7 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
     return kOk;
 }
 
-HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path,
-                                     GfxTexture** out) {
+HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
     Loaded img;

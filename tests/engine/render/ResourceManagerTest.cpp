@@ -29,7 +29,9 @@ int CountDefs(const CMaterialDesc* d) {
     return n;
 }
 
-std::string Name(const CMaterialDesc* d, int i) { return d->Name(i) ? d->Name(i) : "(none)"; }
+std::string Name(const CMaterialDesc* d, int i) {
+    return d->Name(i) ? d->Name(i) : "(none)";
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ TEST_F(ResourceCache, QualityDividesTheLoadedSize) {
     rm.ReleaseAll();
     g_VideoSettings.worldTextureQuality = 2;
     g_VideoSettings.shadowTextureQuality = 1;
-    CMaterial* m = rm.GetMaterial("textures\\big.png", "textures\\big.png", nullptr, nullptr, nullptr);
+    CMaterial* m =
+        rm.GetMaterial("textures\\big.png", "textures\\big.png", nullptr, nullptr, nullptr);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->diffuse->Width(), 128);
     EXPECT_EQ(m->diffuse->Height(), 64);
@@ -169,7 +172,8 @@ TEST_F(ResourceCache, EmptyKeysAndMissingFiles) {
     EXPECT_EQ(Count(rm.textureHead), 1);
     EXPECT_EQ(rm.GetTexture("meshes\\nothing.jpg", "meshes\\nor-this.jpg"), nullptr);
 
-    CMaterial* m = rm.GetMaterial("meshes\\nothing.jpg", nullptr, nullptr, nullptr, "effects\\none.fx");
+    CMaterial* m =
+        rm.GetMaterial("meshes\\nothing.jpg", nullptr, nullptr, nullptr, "effects\\none.fx");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->diffuse, def);
     EXPECT_EQ(m->effect, nullptr);
@@ -198,7 +202,8 @@ TEST_F(ResourceCache, LocationMapsAndRelease) {
     rm.SetLightCubeMap("maps\\none_CM.dds");
     rm.SetSpecularCubeMap(nullptr);
     rm.SetShadowMap("maps\\none.jpg");
-    EXPECT_EQ(rm.GetLightCubeMap(), rm.GetCubeTexture("textures\\engine\\default_LightCM.dds", nullptr));
+    EXPECT_EQ(rm.GetLightCubeMap(),
+              rm.GetCubeTexture("textures\\engine\\default_LightCM.dds", nullptr));
     EXPECT_EQ(rm.GetSpecularCubeMap(),
               rm.GetCubeTexture("textures\\engine\\default_SpecularCM.dds", nullptr));
     EXPECT_EQ(rm.GetShadowMap(), rm.GetTexture("textures\\engine\\default_L.jpg", nullptr));

@@ -17,9 +17,8 @@ void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
 }
 
 // A header for an uncompressed bit-mask format, followed by `data`.
-std::vector<uint8_t> MaskFile(int w, int h, uint32_t pfFlags, uint32_t bits, uint32_t r,
-                              uint32_t g, uint32_t b, uint32_t a,
-                              const std::vector<uint8_t>& data) {
+std::vector<uint8_t> MaskFile(int w, int h, uint32_t pfFlags, uint32_t bits, uint32_t r, uint32_t g,
+                              uint32_t b, uint32_t a, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> v(128, 0);
     Put32(v, 0, 0x20534444);
     Put32(v, 4, 124);
@@ -47,10 +46,9 @@ TEST(Dds, CompressedFormatsDecode) {
         uint8_t expectedAlpha;
     } cases[] = {{1, 255, 255}, {3, 0x80, 0x88}, {5, 0x80, 0x80}};
     for (const Case& c : cases) {
-        std::vector<std::vector<uint8_t>> levels = {Solid(8, 4, 255, 0, 0, c.alpha),
-                                                    Solid(4, 2, 0, 0, 255, c.alpha),
-                                                    Solid(2, 1, 0, 255, 0, c.alpha),
-                                                    Solid(1, 1, 255, 255, 255, c.alpha)};
+        std::vector<std::vector<uint8_t>> levels = {
+            Solid(8, 4, 255, 0, 0, c.alpha), Solid(4, 2, 0, 0, 255, c.alpha),
+            Solid(2, 1, 0, 255, 0, c.alpha), Solid(1, 1, 255, 255, 255, c.alpha)};
         std::vector<uint8_t> file = DdsEncodeDxt(levels, 8, 4, c.dxt);
         DdsImage img;
         std::string error;
@@ -78,9 +76,23 @@ TEST(Dds, UncompressedFormatsDecode) {
         std::vector<uint8_t> pixel;
         uint8_t expected[4];
     } cases[] = {
-        {"A8R8G8B8", 0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u, {0x30, 0x20, 0x10, 0x40},
+        {"A8R8G8B8",
+         0x41,
+         32,
+         0xFF0000,
+         0xFF00,
+         0xFF,
+         0xFF000000u,
+         {0x30, 0x20, 0x10, 0x40},
          {0x10, 0x20, 0x30, 0x40}},
-        {"X8R8G8B8", 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, {0x30, 0x20, 0x10, 0x00},
+        {"X8R8G8B8",
+         0x40,
+         32,
+         0xFF0000,
+         0xFF00,
+         0xFF,
+         0,
+         {0x30, 0x20, 0x10, 0x00},
          {0x10, 0x20, 0x30, 0xFF}},
         {"R8G8B8", 0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0, {0x03, 0x02, 0x01}, {1, 2, 3, 255}},
         {"R5G6B5", 0x40, 16, 0xF800, 0x07E0, 0x001F, 0, {0x1F, 0xF8}, {255, 0, 255, 255}},
@@ -110,7 +122,8 @@ TEST(Dds, CubeMapWithMipsRoundTrips) {
     cube.cube = true;
     for (int f = 0; f < 6; ++f)
         for (int l = 0; l < 3; ++l)
-            cube.surfaces.push_back(Solid(4 >> l, 4 >> l, uint8_t(f * 40), uint8_t(l * 100), 7, 200));
+            cube.surfaces.push_back(
+                Solid(4 >> l, 4 >> l, uint8_t(f * 40), uint8_t(l * 100), 7, 200));
     std::vector<uint8_t> file = DdsEncodeArgb(cube);
     DdsImage back;
     std::string error;
@@ -165,7 +178,8 @@ TEST(Dds, MalformedFilesAreRefused) {
         EXPECT_FALSE(why.empty()) << c.what;
     }
     // A mip count beyond the full chain is taken as the full chain.
-    std::vector<std::vector<uint8_t>> chain = {Solid(2, 2, 9, 9, 9, 255), Solid(1, 1, 9, 9, 9, 255)};
+    std::vector<std::vector<uint8_t>> chain = {Solid(2, 2, 9, 9, 9, 255),
+                                               Solid(1, 1, 9, 9, 9, 255)};
     std::vector<uint8_t> f = DdsEncodeDxt(chain, 2, 2, 1);
     Put32(f, 28, 40);
     ASSERT_TRUE(DdsDecode(f.data(), f.size(), img, error));

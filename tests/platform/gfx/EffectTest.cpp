@@ -38,13 +38,13 @@ using Effects = GfxFixture;
 TEST_F(Effects, BadFilesGiveNoEffect) {
     const char* bad[] = {
         "",
-        "technique T { pass P { ZEnable = true; }",                // unbalanced brace
-        "technique T { pass P { ZEnable = true; } } }",            // one too many
-        "technique T { pass P { NoSuchState = 1; } }",             // unknown state
-        "technique T { pass P { ZFunc = Sideways; } }",            // unknown value
-        "technique T { pass P { ZEnable true; } }",                // no '='
+        "technique T { pass P { ZEnable = true; }",                         // unbalanced brace
+        "technique T { pass P { ZEnable = true; } } }",                     // one too many
+        "technique T { pass P { NoSuchState = 1; } }",                      // unknown state
+        "technique T { pass P { ZFunc = Sideways; } }",                     // unknown value
+        "technique T { pass P { ZEnable true; } }",                         // no '='
         "technique T { pass P { VertexShader = VS; PixelShader = PS; } }",  // no code
-        "vertex VS %{ void main() { gl_Position = vec4(0.0); } ",  // unclosed code
+        "vertex VS %{ void main() { gl_Position = vec4(0.0); } ",           // unclosed code
         "vertex VS %{ void main() { gl_Position = vec4(0.0); } %}\n"
         "fragment PS %{ void main() { oColor = undefinedThing; } %}\n"
         "technique T { pass P { VertexShader = VS; PixelShader = PS; } }",  // GLSL error

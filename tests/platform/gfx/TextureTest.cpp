@@ -31,8 +31,8 @@ struct TexVertex {
 
 // The colour a texture shows at the middle of the screen, drawn with point sampling.
 uint32_t Shown(GfxTexture* t) {
-    const TexVertex q[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1},
-                            {1, 1, 0.5f, 1, 0}};
+    const TexVertex q[4] = {
+        {-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
     g_pDevice->Clear(1 | 2 | 4, 0, 1, 0);
     g_pDevice->SetTransform(TS::World, Mat4{});
     g_pDevice->SetTransform(TS::View, Mat4{});
@@ -85,8 +85,9 @@ TEST_F(Textures, StoredMipLevelServesAReducedLoad) {
     } cases[] = {{8, 0xFF0000}, {4, 0x00FF00}, {2, 0x0000FF}};
     for (const Case& c : cases) {
         GfxTexture* t = nullptr;
-        ASSERT_EQ(GfxCreateTextureFromFile(g_pDevice, "mips.dds", c.size, c.size, 0, Pool::Managed, &t),
-                  kOk);
+        ASSERT_EQ(
+            GfxCreateTextureFromFile(g_pDevice, "mips.dds", c.size, c.size, 0, Pool::Managed, &t),
+            kOk);
         EXPECT_EQ(t->Width(), c.size);
         EXPECT_EQ(Shown(t), c.colour) << c.size;
         delete t;
@@ -116,7 +117,8 @@ TEST_F(Textures, BadImagesFailWithoutHarm) {
     }
     GfxTexture* cube = nullptr;
     EXPECT_EQ(GfxCreateCubeTextureFromFile(g_pDevice, "good.png", &cube), kFail);
-    ASSERT_EQ(GfxCreateCubeTextureFromFile(g_pDevice, "textures\\engine\\default_CM.dds", &cube), kOk);
+    ASSERT_EQ(GfxCreateCubeTextureFromFile(g_pDevice, "textures\\engine\\default_CM.dds", &cube),
+              kOk);
     EXPECT_TRUE(cube->IsCube());
     EXPECT_EQ(cube->Width(), 64);
     delete cube;

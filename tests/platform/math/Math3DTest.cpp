@@ -148,9 +148,9 @@ TEST(Math3D, PlanesAndProbes) {
         Vec3 origin, dir;
         bool hits;
     } probes[] = {
-        {{-5, 0.5f, 0.5f}, {1, 0, 0}, true},  {{-5, 0.5f, 0.5f}, {-1, 0, 0}, false},
+        {{-5, 0.5f, 0.5f}, {1, 0, 0}, true},   {{-5, 0.5f, 0.5f}, {-1, 0, 0}, false},
         {{0.5f, 0.5f, 0.5f}, {0, 1, 0}, true}, {{-5, 3, 0.5f}, {1, 0, 0}, false},
-        {{-5, -5, 0.5f}, {1, 1, 0}, true},    {{-5, -5, 0.5f}, {1, 2, 0}, false},
+        {{-5, -5, 0.5f}, {1, 1, 0}, true},     {{-5, -5, 0.5f}, {1, 2, 0}, false},
     };
     for (const Probe& pr : probes)
         EXPECT_EQ(BoxBoundProbe({0, 0, 0}, {1, 1, 1}, pr.origin, pr.dir), pr.hits)
