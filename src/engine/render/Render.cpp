@@ -87,6 +87,16 @@ DisplayMode ChooseDisplayMode(const std::vector<DisplayMode>& modes, int width, 
     return best;
 }
 
+DisplayMode FitDisplayMode(const std::vector<DisplayMode>& modes, int width, int height) {
+    DisplayMode best = ChooseDisplayMode(modes, width, height);
+    if (best.width > 0 && best.height > 0) return best;
+    if (modes.empty()) return {width, height, 0};
+    best = modes[0];
+    for (const DisplayMode& m : modes)
+        if (int64_t(m.width) * m.height < int64_t(best.width) * best.height) best = m;
+    return best;
+}
+
 int ClampTextureFilter(int filter, uint32_t maxAnisotropy) {
     int limit;
     switch (maxAnisotropy) {
@@ -127,8 +137,8 @@ void ApplyTextureFilter(GfxDevice* device, int filter) {
 
 HResult Init3D(WindowHandle window) {
     if (!window) return kFail;
-    DisplayMode best = ChooseDisplayMode(GfxDevice::ListDisplayModes(), g_VideoSettings.width,
-                                         g_VideoSettings.height);
+    DisplayMode best = FitDisplayMode(GfxDevice::ListDisplayModes(), g_VideoSettings.width,
+                                      g_VideoSettings.height);
     if (g_VideoSettings.fullscreen) {
         g_VideoSettings.width = best.width;
         g_VideoSettings.height = best.height;

@@ -42,6 +42,9 @@ void EnableDepthTest();
 
 // The display mode for the configured size: the walk over the modes in their order.
 DisplayMode ChooseDisplayMode(const std::vector<DisplayMode>& modes, int width, int height);
+// As ChooseDisplayMode, but when no mode fits, the smallest listed mode (by area), or the
+// configured size itself when none is listed, instead of 0 x 0.
+DisplayMode FitDisplayMode(const std::vector<DisplayMode>& modes, int width, int height);
 // The stored texture filter limited by the device's maximum anisotropy.
 int ClampTextureFilter(int filter, uint32_t maxAnisotropy);
 // Sampler 0's filters for a texture filter setting (0 bilinear .. 6 anisotropic x32).

@@ -991,8 +991,14 @@ std::vector<DisplayMode> GfxDevice::ListDisplayModes() {
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back({m.w, m.h, m.refresh_rate});
+        if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0)
+            modes.push_back({m.w, m.h, m.refresh_rate});
     }
+    // Some drivers (the offscreen one) list no usable mode but know the desktop's.
+    SDL_DisplayMode desktop;
+    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 &&
+        desktop.h > 0)
+        modes.push_back({desktop.w, desktop.h, desktop.refresh_rate});
     // SDL lists the largest first; the walk expects the smallest first.
     std::reverse(modes.begin(), modes.end());
     return modes;

@@ -34,6 +34,24 @@ TEST(RenderSetup, ModeWalkStopsAtTheExactSize) {
     }
 }
 
+TEST(RenderSetup, NoFittingModeFallsBackToAUsableSize) {
+    struct Case {
+        std::vector<DisplayMode> modes;
+        int width, height;
+        DisplayMode expected;
+    } cases[] = {
+        {{{1920, 1080}, {1600, 900}, {2560, 1440}}, 1024, 768, {1600, 900}},
+        {{}, 1024, 768, {1024, 768}},
+        {{{0, 0}}, 0, 0, {0, 0}},
+        {{{800, 600}, {1024, 768}}, 1024, 768, {1024, 768}},
+    };
+    for (const Case& c : cases) {
+        DisplayMode m = FitDisplayMode(c.modes, c.width, c.height);
+        EXPECT_EQ(m.width, c.expected.width);
+        EXPECT_EQ(m.height, c.expected.height);
+    }
+}
+
 TEST(RenderSetup, TextureFilterIsClampedByMaximumAnisotropy) {
     struct Case {
         int filter;
