@@ -116,26 +116,13 @@ technique CubeLit {
 )";
 
 // The fighters: palette skinning with up to 26 bones and 4 influences.
-const char* kAnimMeshFx = R"(// Skinned fighter meshes.
-shared %{
-uniform mat4 ViewProj;
-uniform vec4 Lgh;
-uniform vec4 Cam;
-uniform mat4 mWorldMatrixArray[26];
-uniform int CurNumBones;
-uniform sampler2D texL0;
-uniform samplerCube texL1;
-uniform sampler2D texL2;
-%}
-vertex SkinVS %{
-out vec2 vTex0;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
+// Palette skinning: CurNumBones + 1 influences, the last weight making up the rest.
+const char* kSkinning = R"(
+void Skin(out vec3 p, out vec3 n) {
     ivec4 idx = ivec4(aBlendIndices * 255.0 + 0.5);
     float last = 1.0;
-    vec3 p = vec3(0.0);
-    vec3 n = vec3(0.0);
+    p = vec3(0.0);
+    n = vec3(0.0);
     for (int i = 0; i < 3; ++i) {
         if (i >= CurNumBones) break;
         float w = aBlendWeight[i];
@@ -146,6 +133,47 @@ void main() {
     int li = idx[min(CurNumBones, 3)];
     p += (vec4(aPosition, 1.0) * mWorldMatrixArray[li]).xyz * last;
     n += (vec4(aNormal, 0.0) * mWorldMatrixArray[li]).xyz * last;
+}
+)";
+
+// The states of both shadow-volume passes: stencil counts only, front faces up, back down.
+const char* kVolumeStates = R"(
+        ZWriteEnable = false;
+        ZFunc = Less;
+        ColorWriteEnable = 0;
+        CullMode = None;
+        StencilEnable = true;
+        TwoSidedStencilMode = true;
+        StencilFunc = Always;
+        StencilPass = Incr;
+        StencilZFail = Keep;
+        StencilFail = Keep;
+        CCW_StencilFunc = Always;
+        CCW_StencilPass = Decr;
+        CCW_StencilZFail = Keep;
+        CCW_StencilFail = Keep;
+        FogEnable = false;
+)";
+
+const std::string kAnimMeshFx = std::string(R"(// Skinned fighter meshes.
+shared %{
+uniform mat4 ViewProj;
+uniform vec4 Lgh;
+uniform vec4 Cam;
+uniform mat4 mWorldMatrixArray[26];
+uniform int CurNumBones;
+uniform sampler2D texL0;
+uniform samplerCube texL1;
+uniform sampler2D texL2;
+%}
+vertex SkinVS %{)") + kSkinning +
+                                R"(
+out vec2 vTex0;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec3 p, n;
+    Skin(p, n);
     gl_Position = vec4(p, 1.0) * ViewProj;
     vTex0 = aTex0;
     vNormal = n;
@@ -180,7 +208,7 @@ technique Skinned {
 // Stencil shadows: every triangle lit by the light casts a closed prism away from it (built in
 // the geometry shader, so meshes need no edge data), counted in the stencil; then the
 // darkening quad where the count is not zero, and the screen fade.
-const char* kShadowFx = R"(// Shadow volumes, the shadow quad and the fade quad.
+const std::string kShadowFx = std::string(R"(// Shadow volumes, the shadow quad and the fade quad.
 shared %{
 uniform mat4 ViewProj;
 uniform mat4 World;
@@ -199,24 +227,12 @@ void main() {
     gl_Position = vec4(vWorld, 1.0) * ViewProj;
 }
 %}
-vertex SkinVolumeVS %{
+vertex SkinVolumeVS %{)") + kSkinning + R"(
 out vec3 vWorld;
 out vec3 vNormal;
 void main() {
-    ivec4 idx = ivec4(aBlendIndices * 255.0 + 0.5);
-    float last = 1.0;
-    vec3 p = vec3(0.0);
-    vec3 n = vec3(0.0);
-    for (int i = 0; i < 3; ++i) {
-        if (i >= CurNumBones) break;
-        float w = aBlendWeight[i];
-        last -= w;
-        p += (vec4(aPosition, 1.0) * mWorldMatrixArray[idx[i]]).xyz * w;
-        n += (vec4(aNormal, 0.0) * mWorldMatrixArray[idx[i]]).xyz * w;
-    }
-    int li = idx[min(CurNumBones, 3)];
-    p += (vec4(aPosition, 1.0) * mWorldMatrixArray[li]).xyz * last;
-    n += (vec4(aNormal, 0.0) * mWorldMatrixArray[li]).xyz * last;
+    vec3 p, n;
+    Skin(p, n);
     vWorld = p;
     vNormal = n;
     gl_Position = vec4(p, 1.0) * ViewProj;
@@ -292,43 +308,11 @@ technique StencilShadows {
     pass MeshVolumes {
         VertexShader = MeshVolumeVS;
         GeometryShader = PrismGS;
-        PixelShader = NoColourPS;
-        ZWriteEnable = false;
-        ZFunc = Less;
-        ColorWriteEnable = 0;
-        CullMode = None;
-        StencilEnable = true;
-        TwoSidedStencilMode = true;
-        StencilFunc = Always;
-        StencilPass = Incr;
-        StencilZFail = Keep;
-        StencilFail = Keep;
-        CCW_StencilFunc = Always;
-        CCW_StencilPass = Decr;
-        CCW_StencilZFail = Keep;
-        CCW_StencilFail = Keep;
-        FogEnable = false;
-    }
+        PixelShader = NoColourPS;)" + kVolumeStates + R"(    }
     pass SkinVolumes {
         VertexShader = SkinVolumeVS;
         GeometryShader = PrismGS;
-        PixelShader = NoColourPS;
-        ZWriteEnable = false;
-        ZFunc = Less;
-        ColorWriteEnable = 0;
-        CullMode = None;
-        StencilEnable = true;
-        TwoSidedStencilMode = true;
-        StencilFunc = Always;
-        StencilPass = Incr;
-        StencilZFail = Keep;
-        StencilFail = Keep;
-        CCW_StencilFunc = Always;
-        CCW_StencilPass = Decr;
-        CCW_StencilZFail = Keep;
-        CCW_StencilFail = Keep;
-        FogEnable = false;
-    }
+        PixelShader = NoColourPS;)" + kVolumeStates + R"(    }
     pass ShadowQuad {
         VertexShader = QuadVS;
         PixelShader = ShadePS;
@@ -414,8 +398,8 @@ bool WriteText(const std::string& dir, const std::string& rel, const char* text)
 const char* EffectSource(const std::string& name) {
     if (name == "default") return kDefaultFx;
     if (name == "dynamic") return kDynamicFx;
-    if (name == "AnimMesh") return kAnimMeshFx;
-    if (name == "shadow") return kShadowFx;
+    if (name == "AnimMesh") return kAnimMeshFx.c_str();
+    if (name == "shadow") return kShadowFx.c_str();
     if (name == "menu") return kMenuFx;
     return nullptr;
 }
@@ -423,7 +407,7 @@ const char* EffectSource(const std::string& name) {
 bool WriteEffects(const std::string& dir) {
     return WriteText(dir, "effects/default.fx", kDefaultFx) &&
            WriteText(dir, "effects/dynamic.fx", kDynamicFx) &&
-           WriteText(dir, "effects/AnimMesh.fx", kAnimMeshFx) &&
-           WriteText(dir, "effects/shadow.fx", kShadowFx) &&
+           WriteText(dir, "effects/AnimMesh.fx", kAnimMeshFx.c_str()) &&
+           WriteText(dir, "effects/shadow.fx", kShadowFx.c_str()) &&
            WriteText(dir, "effects/menu.fx", kMenuFx);
 }

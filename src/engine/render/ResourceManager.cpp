@@ -51,6 +51,18 @@ void Append(Entry*& head, Entry*& tail, Entry* e) {
     tail = e;
 }
 
+// Deletes every entry of a list after releasing what it holds.
+template <typename Entry, typename Release>
+void FreeList(Entry*& head, Entry*& tail, Release release) {
+    while (head) {
+        Entry* next = head->next;
+        release(head);
+        delete head;
+        head = next;
+    }
+    tail = nullptr;
+}
+
 GfxTexture* LoadCube(const char* name) {
     if (Empty(name) || !g_pDevice) return nullptr;
     GfxTexture* t = nullptr;
@@ -192,12 +204,7 @@ void CResourceManager::SetShadowMap(const char* name) {
 }
 
 void CResourceManager::FreeShaderDefs() {
-    while (shaderDefHead) {
-        CMaterialDesc* next = shaderDefHead->next;
-        delete shaderDefHead;
-        shaderDefHead = next;
-    }
-    shaderDefTail = nullptr;
+    FreeList(shaderDefHead, shaderDefTail, [](CMaterialDesc*) {});
 }
 
 void CResourceManager::LoadShaderDefs() {
@@ -226,34 +233,11 @@ void CResourceManager::LoadShaderDefs() {
 }
 
 void CResourceManager::ReleaseAll() {
-    while (cubeHead) {
-        TextureEntry* next = cubeHead->next;
-        delete cubeHead->texture;
-        delete cubeHead;
-        cubeHead = next;
-    }
-    cubeTail = nullptr;
+    FreeList(cubeHead, cubeTail, [](TextureEntry* e) { delete e->texture; });
     FreeShaderDefs();
-    while (effectHead) {
-        EffectEntry* next = effectHead->next;
-        delete effectHead->effect;
-        delete effectHead;
-        effectHead = next;
-    }
-    effectTail = nullptr;
-    while (textureHead) {
-        TextureEntry* next = textureHead->next;
-        delete textureHead->texture;
-        delete textureHead;
-        textureHead = next;
-    }
-    textureTail = nullptr;
-    while (materialHead) {
-        CMaterial* next = materialHead->next;
-        delete materialHead;
-        materialHead = next;
-    }
-    materialTail = nullptr;
+    FreeList(effectHead, effectTail, [](EffectEntry* e) { delete e->effect; });
+    FreeList(textureHead, textureTail, [](TextureEntry* e) { delete e->texture; });
+    FreeList(materialHead, materialTail, [](CMaterial*) {});
     specularCubeMap = lightCubeMap = shadowMap = nullptr;
 }
 

@@ -93,16 +93,6 @@ bool ChooseFormat(const Header& h, Format& f, std::string& error) {
     return false;
 }
 
-int FullChain(int w, int h) {
-    int n = 1;
-    while (w > 1 || h > 1) {
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-        ++n;
-    }
-    return n;
-}
-
 uint64_t LevelBytes(const Format& f, int w, int h) {
     if (f.kind == Kind::Masks) return uint64_t(w) * h * f.bytesPerPixel;
     uint64_t blocks = uint64_t(std::max(1, (w + 3) / 4)) * std::max(1, (h + 3) / 4);
@@ -110,7 +100,7 @@ uint64_t LevelBytes(const Format& f, int w, int h) {
 }
 
 int Levels(const Header& h) {
-    int full = FullChain(int(h.width), int(h.height));
+    int full = DdsFullChain(int(h.width), int(h.height));
     int n = int(std::min<uint32_t>(h.mipCount, 64));
     if (n <= 0) n = 1;
     return std::min(n, full);
@@ -218,6 +208,16 @@ void DecodeMasks(const uint8_t* src, const Header& hd, const Format& f, int w, i
 }
 
 }  // namespace
+
+int DdsFullChain(int w, int h) {
+    int n = 1;
+    while (w > 1 || h > 1) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        ++n;
+    }
+    return n;
+}
 
 bool DdsIsDds(const uint8_t* data, size_t size) {
     return size >= 4 && Rd32(data) == kMagic;

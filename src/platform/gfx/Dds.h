@@ -16,6 +16,9 @@ struct DdsImage {
 
 constexpr int kDdsMaxSize = 16384;
 
+// The number of levels of a full mip chain down to 1 x 1.
+int DdsFullChain(int width, int height);
+
 bool DdsIsDds(const uint8_t* data, size_t size);
 // Reads only the header; false when it is not a usable DDS file.
 bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int& levels, bool& cube,

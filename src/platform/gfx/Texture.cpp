@@ -12,16 +12,6 @@ namespace {
 
 bool g_defaultPoolFull = false;
 
-int FullChain(int w, int h) {
-    int n = 1;
-    while (w > 1 || h > 1) {
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-        ++n;
-    }
-    return n;
-}
-
 // Area-average resampling of an RGBA8 image.
 std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, int dw, int dh) {
     std::vector<uint8_t> out(size_t(dw) * dh * 4);
@@ -119,7 +109,8 @@ HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, G
     glGenTextures(1, &t->gl);
     t->width = width;
     t->height = height;
-    t->levels = levels <= 0 ? FullChain(width, height) : std::min(levels, FullChain(width, height));
+    t->levels =
+        levels <= 0 ? DdsFullChain(width, height) : std::min(levels, DdsFullChain(width, height));
     t->pool = pool;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->gl);
