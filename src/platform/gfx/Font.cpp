@@ -144,6 +144,10 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
     return &glyphs.emplace(c, g).first->second;
 }
 
+bool GfxFont::HasGlyph(char32_t c) const {
+    return FT_Get_Char_Index(static_cast<FT_Face>(face), c) != 0;
+}
+
 int GfxFont::Advance(char32_t c) {
     return GetGlyph(c)->advance;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 
@@ -29,6 +30,8 @@ public:
     int DrawText(const char16_t* text, int length, TextRect& rect, uint32_t format, uint32_t colour,
                  const Mat4* transform = nullptr);
     int Height() const { return height; }
+    // Whether the font file has a glyph of its own for the character.
+    bool HasGlyph(char32_t c) const;
     const std::string& FilePath() const { return file; }
     void OnLostDevice() {}
     void OnResetDevice() {}
