@@ -448,6 +448,7 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     d->caps.maxTextureWidth = d->caps.maxTextureHeight = static_cast<uint32_t>(maxSize);
 
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glGenVertexArrays(1, &d->vao);
     glBindVertexArray(d->vao);
     glGenBuffers(1, &d->upBuffer);
@@ -681,7 +682,7 @@ void GfxDevice::SetIndices(GfxIndexBuffer* ib) {
     indices = ib;
 }
 
-void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube) {
+void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sampler) {
     if (unit < 0 || unit >= 16) return;
     glActiveTexture(GL_TEXTURE0 + unit);
     GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -691,7 +692,7 @@ void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube) {
         glBindTexture(target, whiteTexture->gl);
     else
         glBindTexture(target, 0);
-    int s = unit < kSamplerCount ? unit : 0;
+    int s = sampler >= 0 && sampler < kSamplerCount ? sampler : 0;
     if (samplerDirty[s]) {
         samplerDirty[s] = false;
         GLuint smp = samplers[s];
@@ -899,7 +900,7 @@ HResult GfxDevice::PrepareDraw() {
         glUniform1i(g_fixed.tex0, 0);
         glUniform1f(g_fixed.hasTex, textures[0] && !textures[0]->cube ? 1.0f : 0.0f);
         glUniform1i(g_fixed.stageOp, static_cast<GLint>(stageOp));
-        BindTextureUnit(0, textures[0], false);
+        BindTextureUnit(0, textures[0], false, 0);
     }
     return kOk;
 }

@@ -326,8 +326,9 @@ public:
     unsigned ActiveProgram() const { return activeProgram; }
     // Sends the device's own uniforms (fog, alpha test, texture factor) to a program.
     void ApplyDeviceUniforms(unsigned program);
-    // Binds the textures of the given units and applies the sampler states of each.
-    void BindTextureUnit(int unit, GfxTexture* texture, bool cube);
+    // Binds a texture to a GL texture unit, filtered and addressed by the device's sampler
+    // states of `sampler`.
+    void BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sampler);
 
 private:
     GfxDevice() = default;

@@ -494,7 +494,8 @@ void GfxEffect::Upload(const Pass& p) {
         auto it = params.find(u.name);
         if (u.unit >= 0) {
             GfxTexture* tex = it != params.end() ? it->second.texture : nullptr;
-            device->BindTextureUnit(u.unit, tex, u.type == GL_SAMPLER_CUBE);
+            // Every effect texture takes the game's filter setting, kept on sampler 0.
+            device->BindTextureUnit(u.unit, tex, u.type == GL_SAMPLER_CUBE, 0);
             continue;
         }
         if (it == params.end()) continue;

@@ -115,6 +115,10 @@ HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, G
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->gl);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        delete t;
+        return kOutOfMemory;
+    }
     SetLevelRange(GL_TEXTURE_2D, t->levels);
     if (t->levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
     *out = t;

@@ -339,3 +339,25 @@ TEST_F(RenderInit, MissingRequiredFilesFailInit) {
     }
     EXPECT_EQ(Init3D(window), kOk);
 }
+
+TEST_F(RenderDevice, TextureFilterSettingDrivesSamplerZero) {
+    struct Case {
+        int filter;
+        Filter mip, minMag;
+        uint32_t anisotropy;
+    } cases[] = {
+        {0, Filter::Point, Filter::Linear, 1},       {1, Filter::Linear, Filter::Linear, 1},
+        {2, Filter::Linear, Filter::Anisotropic, 2}, {3, Filter::Linear, Filter::Anisotropic, 4},
+        {4, Filter::Linear, Filter::Anisotropic, 8}, {5, Filter::Linear, Filter::Anisotropic, 16},
+        {6, Filter::Linear, Filter::Anisotropic, 32}};
+    for (const Case& c : cases) {
+        g_pDevice->SetSamplerState(0, SS::MaxAnisotropy, 1);
+        ApplyTextureFilter(g_pDevice, c.filter);
+        EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MipFilter), uint32_t(c.mip)) << c.filter;
+        EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MinFilter), uint32_t(c.minMag)) << c.filter;
+        EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MagFilter), uint32_t(c.minMag)) << c.filter;
+        EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MaxAnisotropy), c.anisotropy) << c.filter;
+    }
+    // The stored setting never exceeds what the device offers.
+    EXPECT_LE(g_VideoSettings.textureFilter, ClampTextureFilter(6, g_pDeviceCaps->maxAnisotropy));
+}
