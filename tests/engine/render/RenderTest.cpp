@@ -358,6 +358,9 @@ TEST_F(RenderDevice, TextureFilterSettingDrivesSamplerZero) {
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MagFilter), uint32_t(c.minMag)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MaxAnisotropy), c.anisotropy) << c.filter;
     }
-    // The stored setting never exceeds what the device offers.
-    EXPECT_LE(g_VideoSettings.textureFilter, ClampTextureFilter(6, g_pDeviceCaps->maxAnisotropy));
+    // Init3D stores the setting limited by what the device offers.
+    Shutdown3D();
+    g_VideoSettings.textureFilter = 6;
+    ASSERT_EQ(Init3D(window), kOk);
+    EXPECT_EQ(g_VideoSettings.textureFilter, ClampTextureFilter(6, g_pDeviceCaps->maxAnisotropy));
 }
