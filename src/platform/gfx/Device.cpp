@@ -686,6 +686,7 @@ void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sa
     if (unit < 0 || unit >= 16) return;
     glActiveTexture(GL_TEXTURE0 + unit);
     GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (!GfxTexture::Alive(texture)) texture = nullptr;
     if (texture && texture->cube == cube)
         glBindTexture(target, texture->gl);
     else if (!cube)
@@ -898,6 +899,7 @@ HResult GfxDevice::PrepareDraw() {
         Vec4 diffuse = GetRenderState(RS::Lighting) ? material.diffuse : Vec4{1, 1, 1, 1};
         glUniform4f(g_fixed.diffuse, diffuse.x, diffuse.y, diffuse.z, diffuse.w);
         glUniform1i(g_fixed.tex0, 0);
+        if (!GfxTexture::Alive(textures[0])) textures[0] = nullptr;
         glUniform1f(g_fixed.hasTex, textures[0] && !textures[0]->cube ? 1.0f : 0.0f);
         glUniform1i(g_fixed.stageOp, static_cast<GLint>(stageOp));
         BindTextureUnit(0, textures[0], false, 0);

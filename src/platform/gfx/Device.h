@@ -195,7 +195,13 @@ class GfxDevice;
 // A 2D or cube texture. Pixels are kept as RGBA8 (compressed files are decoded at load).
 class GfxTexture {
 public:
+    GfxTexture();
     ~GfxTexture();
+    GfxTexture(const GfxTexture&) = delete;
+    GfxTexture& operator=(const GfxTexture&) = delete;
+    // Whether t is a texture that exists: stages and effect parameters still naming a deleted
+    // texture draw without it.
+    static bool Alive(const GfxTexture* t);
     int Width() const { return width; }
     int Height() const { return height; }
     int Levels() const { return levels; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/fs/Path.h"
 #include "platform/gfx/Dds.h"
@@ -11,6 +12,7 @@
 namespace {
 
 bool g_defaultPoolFull = false;
+std::unordered_set<const GfxTexture*> g_liveTextures;
 
 // Area-average resampling of an RGBA8 image.
 std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, int dw, int dh) {
@@ -83,7 +85,16 @@ void GfxSetDefaultPoolFull(bool full) {
     g_defaultPoolFull = full;
 }
 
+GfxTexture::GfxTexture() {
+    g_liveTextures.insert(this);
+}
+
+bool GfxTexture::Alive(const GfxTexture* t) {
+    return t && g_liveTextures.count(t) != 0;
+}
+
 GfxTexture::~GfxTexture() {
+    g_liveTextures.erase(this);
     if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
 }
 

@@ -123,3 +123,15 @@ TEST_F(Textures, BadImagesFailWithoutHarm) {
     EXPECT_EQ(cube->Width(), 64);
     delete cube;
 }
+
+TEST_F(Textures, DeletedTextureDrawsAsNone) {
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t), kOk);
+    std::vector<uint8_t> red = Solid(2, 2, 255, 0, 0);
+    t->Upload(red.data(), 2, 2);
+    EXPECT_EQ(Shown(t), 0xFF0000u);
+    EXPECT_TRUE(GfxTexture::Alive(t));
+    delete t;
+    EXPECT_FALSE(GfxTexture::Alive(t));
+    EXPECT_EQ(Shown(t), 0xFFFFFFu);  // a stale pointer is no texture
+}
