@@ -227,7 +227,8 @@ void main() {
     gl_Position = vec4(vWorld, 1.0) * ViewProj;
 }
 %}
-vertex SkinVolumeVS %{)") + kSkinning + R"(
+vertex SkinVolumeVS %{)") + kSkinning +
+                              R"(
 out vec3 vWorld;
 out vec3 vNormal;
 void main() {
@@ -308,11 +309,13 @@ technique StencilShadows {
     pass MeshVolumes {
         VertexShader = MeshVolumeVS;
         GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" + kVolumeStates + R"(    }
+        PixelShader = NoColourPS;)" +
+                              kVolumeStates + R"(    }
     pass SkinVolumes {
         VertexShader = SkinVolumeVS;
         GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" + kVolumeStates + R"(    }
+        PixelShader = NoColourPS;)" +
+                              kVolumeStates + R"(    }
     pass ShadowQuad {
         VertexShader = QuadVS;
         PixelShader = ShadePS;
