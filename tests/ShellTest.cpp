@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
 #include "game/GameSettings.h"
+#include "makedata/MakeData.h"
 #include "platform/sys/Sys.h"
 #include "platform/window/InputDevices.h"
 #include "ui/MenuManager.h"
@@ -21,6 +22,7 @@ class ShellTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        ASSERT_TRUE(WriteDataTree(dir));
         FakeClock::Install(100000);
         SysSetMessageBoxesShown(false);
     }
@@ -170,8 +172,9 @@ TEST_F(ShellTest, TwoRestartRequestsRestartOnce) {
     EXPECT_EQ(g_MenuManager, after);
     int w = 0, h = 0;
     WindowGetSize(g_hWnd, w, h);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
+    // The window has the size of the display mode the device was started in.
+    EXPECT_EQ(w, g_VideoSettings.width);
+    EXPECT_EQ(h, g_VideoSettings.height);
 }
 
 TEST_F(ShellTest, TerminationSignalEndsTheLoopInOrder) {

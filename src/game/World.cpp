@@ -1,5 +1,5 @@
-// Least body until the arena world lands: there is no arena to update; only the physics
-// steps and the physics world's release are real.
+// Least body until the arena world lands: there is no arena to update or draw; only the
+// physics steps and the physics world's release are real.
 #include "game/World.h"
 
 #include "engine/physics/PhysWorld.h"
@@ -40,3 +40,5 @@ void CWorld::Unload() {
 void CWorld::Release() {
     Unload();
 }
+void CWorld::Render() {}
+void CWorld::RenderShadowVolumes() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+class CLight;
 class CPhysWorld;
 
 // Seconds not yet simulated; carries over from match to match.
@@ -19,7 +20,13 @@ public:
     int StepPhysics(float dt);
     bool PhysicsReady() const;
 
+    // The scene draw, inside the renderer's frame.
+    void Render();
+    // The shadow volumes, with passes 0 and 1 of the renderer's shadow effect.
+    void RenderShadowVolumes();
+
     CPhysWorld* physics = nullptr;
+    CLight* light = nullptr;  // the arena's scene light; null before the first arena
 };
 
 extern CWorld g_World;

@@ -56,3 +56,9 @@ void UIMenuManager::Pop(UIMenu* menu) {
     auto it = std::find(stack.begin(), stack.end(), menu);
     if (it != stack.end()) stack.erase(it);
 }
+
+bool UIMenuManager::IsBackgroundShown() const {
+    return Top() != menuHUD;
+}
+
+void UIMenuManager::DrawInGame() {}

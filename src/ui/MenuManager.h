@@ -29,6 +29,10 @@ public:
     void Release();
     void Push(UIMenu* menu);
     void Pop(UIMenu* menu);
+    // Whether the top screen hides the match scene.
+    bool IsBackgroundShown() const;
+    // The HUD and the in-match overlays, inside the game renderer's scene.
+    void DrawInGame();
     UIMenu* Top() const { return stack.empty() ? nullptr : stack.back(); }
 
     std::vector<UIMenu*> screens;

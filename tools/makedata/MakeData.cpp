@@ -17,6 +17,8 @@ bool WriteDataTree(const std::string& dir) {
         {"engine textures", WriteEngineTextures},
         {"language file", WriteLang},
         {"fighter skeleton", WriteSkeleton},
+        {"engine cube maps", WriteEngineMaps},
+        {"effects", WriteEffects},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -1,33 +1,277 @@
-// Least body until the renderer lands: a GL context on the window, cleared every frame.
 #include "engine/render/Render.h"
 
-#include "platform/gfx/Context.h"
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Config.h"
+#include "engine/input/Timer.h"
+#include "engine/render/DebugWatch.h"
+#include "engine/render/Fog.h"
+#include "engine/render/Light.h"
+#include "engine/render/ResourceManager.h"
+#include "game/Camera.h"
+#include "game/World.h"
+#include "platform/gfx/Effect.h"
+#include "platform/gfx/Font.h"
+#include "ui/MenuManager.h"
+
+GfxDevice* g_pDevice = nullptr;
+Caps* g_pDeviceCaps = nullptr;
+PresentParams g_PresentParams;
+GfxEffect* g_pShadowEffect = nullptr;
+GfxFont* g_pFont = nullptr;
+GfxVertexBuffer* g_pScreenQuad = nullptr;
+Mat4 g_matProjection, g_matView, g_matViewProj, g_matWorld, g_matWorldView;
+float g_ScreenFade = 0;
+uint8_t g_DeviceLost = 0;
 
 namespace {
-GfxContext* g_context = nullptr;
+
+GfxTexture* g_renderTarget = nullptr;
+GfxSurface* g_renderTargetSurface = nullptr;
+GfxSurface* g_depthStencil = nullptr;
+constexpr uint32_t kClearColour = 0;
+
+void ExitAtOnce() {
+    std::_Exit(0);
+}
+DeviceLostExit g_deviceLostExit = ExitAtOnce;
+
+struct QuadVertex {
+    float x, y, z, u, v;
+};
+static_assert(sizeof(QuadVertex) == 20);
+
+uint32_t ColourFromFloats(const Vec4& c) {
+    auto b = [](float v) { return uint32_t(uint8_t(int(v * 255.0f))); };
+    return (b(c.w) << 24) | (b(c.x) << 16) | (b(c.y) << 8) | b(c.z);
+}
+
+// Draws the screen quad through one pass of the shadow effect, scaled by t.
+void DrawOverlayPass(uint32_t pass, uint32_t textureFactor, float t) {
+    uint32_t passes = 0;
+    g_pShadowEffect->Begin(&passes, 0);
+    g_pShadowEffect->BeginPass(pass);
+    g_pShadowEffect->CommitChanges();
+    g_pDevice->SetRenderState(RS::TextureFactor, textureFactor);
+    g_pDevice->SetTransform(TS::World, MatrixScaling(t, t, 1));
+    g_pDevice->SetTransform(TS::View, Mat4{});
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetStreamSource(g_pScreenQuad, sizeof(QuadVertex));
+    g_pDevice->SetFVF(kFvfXyz | kFvfTex1);
+    g_pDevice->DrawPrimitive(Primitive::TriangleFan, 0, 2);
+    g_pShadowEffect->EndPass();
+    g_pShadowEffect->End();
+}
+
+const CLight& WorldLight() {
+    static const CLight defaults;
+    return g_World.light ? *g_World.light : defaults;
+}
+
+}  // namespace
+
+void SetDeviceLostExit(DeviceLostExit handler) {
+    g_deviceLostExit = handler ? handler : ExitAtOnce;
+}
+
+DisplayMode ChooseDisplayMode(const std::vector<DisplayMode>& modes, int width, int height) {
+    DisplayMode best;
+    for (const DisplayMode& m : modes) {
+        if ((m.width > best.width || m.height > best.height) && m.width <= width &&
+            m.height <= height)
+            best = m;
+        if (m.width == width && m.height == height) break;
+    }
+    return best;
+}
+
+DisplayMode FitDisplayMode(const std::vector<DisplayMode>& modes, int width, int height) {
+    DisplayMode best = ChooseDisplayMode(modes, width, height);
+    if (best.width > 0 && best.height > 0) return best;
+    if (modes.empty()) return {width, height, 0};
+    best = modes[0];
+    for (const DisplayMode& m : modes)
+        if (int64_t(m.width) * m.height < int64_t(best.width) * best.height) best = m;
+    return best;
+}
+
+int ClampTextureFilter(int filter, uint32_t maxAnisotropy) {
+    int limit;
+    switch (maxAnisotropy) {
+        case 0:
+        case 1:
+            limit = 1;
+            break;
+        case 2:
+            limit = 2;
+            break;
+        case 4:
+            limit = 3;
+            break;
+        case 8:
+            limit = 4;
+            break;
+        case 16:
+            limit = 5;
+            break;
+        case 32:
+            limit = 6;
+            break;
+        default:
+            return filter;
+    }
+    return filter > limit ? limit : filter;
+}
+
+void ApplyTextureFilter(GfxDevice* device, int filter) {
+    device->SetSamplerState(0, SS::MipFilter,
+                            uint32_t(filter == 0 ? Filter::Point : Filter::Linear));
+    Filter f = filter < 2 ? Filter::Linear : Filter::Anisotropic;
+    device->SetSamplerState(0, SS::MinFilter, uint32_t(f));
+    device->SetSamplerState(0, SS::MagFilter, uint32_t(f));
+    if (filter >= 2 && filter <= 6)
+        device->SetSamplerState(0, SS::MaxAnisotropy, 1u << (filter - 1));
 }
 
 HResult Init3D(WindowHandle window) {
     if (!window) return kFail;
-    g_context = GfxCreateContext(window);
-    return g_context ? kOk : kFail;
+    DisplayMode best = FitDisplayMode(GfxDevice::ListDisplayModes(), g_VideoSettings.width,
+                                      g_VideoSettings.height);
+    if (g_VideoSettings.fullscreen) {
+        g_VideoSettings.width = best.width;
+        g_VideoSettings.height = best.height;
+    }
+    g_PresentParams = {};
+    g_PresentParams.backBufferWidth = g_VideoSettings.width;
+    g_PresentParams.backBufferHeight = g_VideoSettings.height;
+    g_PresentParams.windowed = !g_VideoSettings.fullscreen;
+    g_PresentParams.immediate = true;
+    g_Camera.SetAspect(float(g_VideoSettings.width) / float(g_VideoSettings.height));
+    int ww = 0, wh = 0;
+    WindowGetSize(window, ww, wh);
+    if (g_VideoSettings.width > 0 && g_VideoSettings.height > 0 &&
+        (ww != g_VideoSettings.width || wh != g_VideoSettings.height))
+        WindowResize(window, g_VideoSettings.width, g_VideoSettings.height);
+    if (Failed(GfxDevice::Create(window, g_PresentParams, &g_pDevice))) return kFail;
+    g_pDeviceCaps = new Caps(g_pDevice->GetCaps());
+    g_VideoSettings.textureFilter =
+        ClampTextureFilter(g_VideoSettings.textureFilter, g_pDeviceCaps->maxAnisotropy);
+    return CreateDeviceResources();
+}
+
+HResult CreateDeviceResources() {
+    if (!g_pDevice) return kFail;
+    delete g_pScreenQuad;
+    g_pScreenQuad = nullptr;
+    if (Failed(
+            g_pDevice->CreateVertexBuffer(4 * sizeof(QuadVertex), Pool::Managed, &g_pScreenQuad)))
+        return kFail;
+    auto* q = static_cast<QuadVertex*>(g_pScreenQuad->Lock());
+    const float a = 1.33333f;
+    q[0] = {-a, -1, 1, 0, 1};
+    q[1] = {a, -1, 1, 1, 1};
+    q[2] = {a, 1, 1, 1, 0};
+    q[3] = {-a, 1, 1, 0, 0};
+    g_pScreenQuad->Unlock();
+    int w = g_PresentParams.backBufferWidth, h = g_PresentParams.backBufferHeight;
+    if (Failed(GfxCreateTextureFromFile(g_pDevice, "textures\\engine\\default.jpg", w, h, 1,
+                                        Pool::Default, &g_renderTarget)))
+        return kFail;
+    if (Failed(g_pDevice->GetSurfaceLevel(g_renderTarget, &g_renderTargetSurface))) return kFail;
+    if (Failed(g_pDevice->CreateDepthStencilSurface(w, h, &g_depthStencil))) return kFail;
+    if (Failed(GfxEffect::CreateFromFile(g_pDevice, "Effects\\shadow.fx", &g_pShadowEffect)))
+        return kFail;
+    return GfxFont::Create(g_pDevice, 16, 700, "Arial", &g_pFont);
+}
+
+void ReleaseDeviceResources() {
+    delete g_renderTargetSurface;
+    g_renderTargetSurface = nullptr;
+    delete g_renderTarget;
+    g_renderTarget = nullptr;
+    delete g_depthStencil;
+    g_depthStencil = nullptr;
+    delete g_pShadowEffect;
+    g_pShadowEffect = nullptr;
+    delete g_pScreenQuad;
+    g_pScreenQuad = nullptr;
+    delete g_pFont;
+    g_pFont = nullptr;
 }
 
 void Shutdown3D() {
-    GfxDestroyContext(g_context);
-    g_context = nullptr;
+    ReleaseDeviceResources();
+    delete g_pDeviceCaps;
+    g_pDeviceCaps = nullptr;
+    delete g_pDevice;
+    g_pDevice = nullptr;
 }
 
-void ClearAndPresent() {
-    if (!g_context) return;
-    GfxClear(g_context, 0, 0, 0);
-    GfxPresent(g_context);
+void RenderShadows() {
+    if (!g_VideoSettings.dynamicShadows || !g_pShadowEffect) return;
+    g_World.RenderShadowVolumes();
+    Vec4 ambient;
+    WorldLight().GetAmbient(ambient);
+    DrawOverlayPass(2, ColourFromFloats(ambient), std::tan(g_Camera.GetFov() / 2));
+}
+
+void RenderFade() {
+    if (!(g_ScreenFade > 0) || !g_pShadowEffect) return;
+    if (g_ScreenFade > 1) g_ScreenFade = 1;
+    uint32_t factor = uint32_t(uint8_t(int(g_ScreenFade * 255.0f))) << 24;
+    DrawOverlayPass(4, factor, std::tan(g_Camera.GetFov() / 2) + 0.1f);
+}
+
+void DrawHelpText() {
+    if (!g_pFont) return;
+    TextRect r{10, 10, g_VideoSettings.width - 10, g_VideoSettings.height - 10};
+    g_pFont->DrawText(u"Help [F1]", -1, r, 0, 0xFFFFFFFFu);
 }
 
 void RenderFrame() {
-    ClearAndPresent();
+    if (!g_pDevice) return;
+    if (Succeeded(g_pDevice->BeginScene())) {
+        if (!g_MenuManager || !g_MenuManager->IsBackgroundShown()) {
+            g_pDevice->Clear(1 | 2 | 4, kClearColour, 1.0f, 0);
+            g_Camera.Apply();
+            Vec3 eye = g_Camera.GetEye();
+            Vec4 light;
+            WorldLight().GetVector(light);
+            g_ResourceManager.SetFloatAll("Time", float(g_Timer.GetTime()));
+            g_ResourceManager.SetVectorAll("Cam", {eye.x, eye.y, eye.z, 0});
+            g_ResourceManager.SetVectorAll("Lgh", light);
+            g_ResourceManager.SetMatrixAll("View", g_matView);
+            g_ResourceManager.SetMatrixAll("ViewProj", g_matViewProj);
+            g_ResourceManager.SetMatrixAll("Projection", g_matProjection);
+            g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::CCW));
+            g_pDevice->SetRenderState(RS::Lighting, 0);
+            g_pDevice->SetRenderState(RS::ZEnable, 1);
+            g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
+            ApplyTextureFilter(g_pDevice, g_VideoSettings.textureFilter);
+            g_Fog.Apply(g_pDevice);
+            g_World.Render();
+            RenderShadows();
+            RenderFade();
+            DrawHelpText();
+            g_DebugWatch.Draw();
+        }
+        if (g_MenuManager) g_MenuManager->DrawInGame();
+        g_pDevice->EndScene();
+    }
+    if (g_pDevice->Present() == kDeviceLost) g_deviceLostExit();
+}
+
+void ClearAndPresent() {
+    if (!g_pDevice) return;
+    g_pDevice->Clear(1 | 2 | 4, kClearColour, 1.0f, 0);
+    g_pDevice->Present();
 }
 
 void EnableDepthTest() {
-    if (g_context) GfxSetDepthTest(g_context, true, true);
+    if (!g_pDevice) return;
+    g_pDevice->SetRenderState(RS::ZEnable, 1);
+    g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
+    g_pDevice->SetRenderState(RS::ZFunc, uint32_t(Cmp::LessEqual));
 }

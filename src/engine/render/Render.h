@@ -1,12 +1,54 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/window/Window.h"
 
-// The graphics device and the frame renderer.
+class GfxEffect;
+class GfxFont;
+struct GfxSurface;
+
+// The graphics device, its resources and the shared matrices.
+extern GfxDevice* g_pDevice;
+extern Caps* g_pDeviceCaps;
+extern PresentParams g_PresentParams;
+// Passes: 0 volumes of plain meshes, 1 volumes of skinned meshes, 2 the darkening quad,
+// 4 the fade quad.
+extern GfxEffect* g_pShadowEffect;
+extern GfxFont* g_pFont;
+// Four vertices, position and one texture coordinate (20 bytes each), a triangle fan.
+extern GfxVertexBuffer* g_pScreenQuad;
+extern Mat4 g_matProjection, g_matView, g_matViewProj, g_matWorld, g_matWorldView;
+// 0 clear to 1 black.
+extern float g_ScreenFade;
+extern uint8_t g_DeviceLost;
+
 HResult Init3D(WindowHandle window);
 void Shutdown3D();
+HResult CreateDeviceResources();
+void ReleaseDeviceResources();
+// One frame of a running match.
 void RenderFrame();
+void RenderShadows();
+void RenderFade();
+void DrawHelpText();
 // Clears the back buffer to black and shows it.
 void ClearAndPresent();
 // Depth testing on with writes, less-or-equal.
 void EnableDepthTest();
+
+// The display mode for the configured size: the walk over the modes in their order.
+DisplayMode ChooseDisplayMode(const std::vector<DisplayMode>& modes, int width, int height);
+// As ChooseDisplayMode, but when no mode fits, the smallest listed mode (by area), or the
+// configured size itself when none is listed, instead of 0 x 0.
+DisplayMode FitDisplayMode(const std::vector<DisplayMode>& modes, int width, int height);
+// The stored texture filter limited by the device's maximum anisotropy.
+int ClampTextureFilter(int filter, uint32_t maxAnisotropy);
+// Sampler 0's filters for a texture filter setting (0 bilinear .. 6 anisotropic x32).
+void ApplyTextureFilter(GfxDevice* device, int filter);
+// Called when presenting reports the device lost during a match; ends the process.
+using DeviceLostExit = void (*)();
+void SetDeviceLostExit(DeviceLostExit handler);

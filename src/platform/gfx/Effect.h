@@ -1,0 +1,99 @@
+#pragma once
+// Effects: techniques of passes, each pass a set of render-state assignments and a GLSL 330
+// program. The file format is described in docs/effects.md.
+//
+// Use, as with any effect:
+//   effect->SetMatrix("World", world);           // parameters by name, any time
+//   uint32_t passes; effect->Begin(&passes, 0);  // remembers the states the passes change
+//   for (p < passes) { effect->BeginPass(p);     // states, program, parameters, textures
+//       ... draw; effect->SetMatrix(...); effect->CommitChanges(); draw ...
+//       effect->EndPass(); }
+//   effect->End();                               // restores the remembered states
+// A parameter set inside a pass reaches the program at the next CommitChanges or BeginPass.
+// Setting a parameter that no program of the effect declares does nothing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+
+class GfxEffect {
+public:
+    // Parses and compiles; a file that does not parse, or whose techniques all fail to
+    // compile or link, gives no effect (kFail) and the reason on stderr.
+    static HResult CreateFromFile(GfxDevice* device, const std::string& path, GfxEffect** out);
+    static HResult CreateFromText(GfxDevice* device, const std::string& text,
+                                  const std::string& name, GfxEffect** out);
+    ~GfxEffect();
+
+    // The first technique after `after` (-1: from the start) whose passes all built, or -1.
+    int FindNextValidTechnique(int after = -1) const;
+    HResult SetTechnique(int technique);
+    int GetTechnique() const { return current; }
+    int TechniqueCount() const { return static_cast<int>(techniques.size()); }
+    const std::string& TechniqueName(int t) const { return techniques[t].name; }
+
+    HResult Begin(uint32_t* passes, uint32_t flags);
+    HResult BeginPass(uint32_t pass);
+    HResult CommitChanges();
+    HResult EndPass();
+    HResult End();
+
+    bool HasParameter(const std::string& name) const;
+    HResult SetFloat(const std::string& name, float value);
+    HResult SetInt(const std::string& name, int value);
+    HResult SetVector(const std::string& name, const Vec4& value);
+    HResult SetMatrix(const std::string& name, const Mat4& value);
+    HResult SetMatrixArray(const std::string& name, const Mat4* values, uint32_t count);
+    HResult SetTexture(const std::string& name, GfxTexture* texture);
+    // Device loss keeps nothing on the GPU side to restore; kept for the callers' symmetry.
+    void OnLostDevice() {}
+    void OnResetDevice() {}
+
+    struct StateAssign {
+        RS state;
+        uint32_t value;
+    };
+    struct Uniform {
+        std::string name;
+        int location;
+        unsigned type;
+        int size;
+        int unit;  // texture unit for samplers, else -1
+    };
+    struct Pass {
+        std::string name;
+        std::vector<StateAssign> states;
+        std::string vertexName, fragmentName, geometryName;
+        unsigned program = 0;
+        std::vector<Uniform> uniforms;
+    };
+    struct Technique {
+        std::string name;
+        std::vector<Pass> passes;
+        bool valid = false;
+    };
+    struct Param {
+        enum Kind { Float, Int, Vector, Matrix, MatrixArray, Texture } kind = Float;
+        std::vector<float> values;
+        int intValue = 0;
+        GfxTexture* texture = nullptr;
+    };
+
+private:
+    GfxEffect() = default;
+    void Upload(const Pass& pass);
+
+    GfxDevice* device = nullptr;
+    std::string name;
+    std::vector<Technique> techniques;
+    std::map<std::string, Param> params;
+    std::map<std::string, bool> declared;
+    int current = -1;
+    bool begun = false;
+    int activePass = -1;
+    uint32_t saved[kRenderStateCount] = {};
+    std::vector<RS> touched;
+};

@@ -1,0 +1,225 @@
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "platform/fs/Path.h"
+#include "platform/gfx/Dds.h"
+#include "platform/gfx/Device.h"
+
+namespace {
+
+bool g_defaultPoolFull = false;
+std::unordered_set<const GfxTexture*> g_liveTextures;
+
+// Area-average resampling of an RGBA8 image.
+std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, int dw, int dh) {
+    std::vector<uint8_t> out(size_t(dw) * dh * 4);
+    for (int y = 0; y < dh; ++y) {
+        int y0 = int(int64_t(y) * sh / dh), y1 = std::max(y0 + 1, int(int64_t(y + 1) * sh / dh));
+        for (int x = 0; x < dw; ++x) {
+            int x0 = int(int64_t(x) * sw / dw),
+                x1 = std::max(x0 + 1, int(int64_t(x + 1) * sw / dw));
+            uint32_t sum[4] = {};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    for (int c = 0; c < 4; ++c) sum[c] += src[(size_t(yy) * sw + xx) * 4 + c];
+            uint32_t n = uint32_t((y1 - y0) * (x1 - x0));
+            for (int c = 0; c < 4; ++c) out[(size_t(y) * dw + x) * 4 + c] = uint8_t(sum[c] / n);
+        }
+    }
+    return out;
+}
+
+struct Loaded {
+    int width = 0, height = 0, levels = 1;
+    bool cube = false;
+    std::vector<std::vector<uint8_t>> surfaces;  // face-major
+};
+
+bool LoadImageFile(const std::string& path, Loaded& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!FsReadFile(path, bytes)) {
+        error = "cannot read";
+        return false;
+    }
+    if (DdsIsDds(bytes.data(), bytes.size())) {
+        DdsImage dds;
+        if (!DdsDecode(bytes.data(), bytes.size(), dds, error)) return false;
+        out.width = dds.width;
+        out.height = dds.height;
+        out.levels = dds.levels;
+        out.cube = dds.cube;
+        out.surfaces = std::move(dds.surfaces);
+        return true;
+    }
+    int w = 0, h = 0, n = 0;
+    if (bytes.size() > size_t(INT32_MAX) ||
+        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
+        w > kDdsMaxSize || h > kDdsMaxSize) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+        return false;
+    }
+    uint8_t* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
+    if (!px) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.surfaces.emplace_back(px, px + size_t(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+void SetLevelRange(GLenum target, int levels) {
+    glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+}
+
+}  // namespace
+
+void GfxSetDefaultPoolFull(bool full) {
+    g_defaultPoolFull = full;
+}
+
+GfxTexture::GfxTexture() {
+    g_liveTextures.insert(this);
+}
+
+bool GfxTexture::Alive(const GfxTexture* t) {
+    return t && g_liveTextures.count(t) != 0;
+}
+
+GfxTexture::~GfxTexture() {
+    g_liveTextures.erase(this);
+    if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
+}
+
+void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
+    GLenum target = GL_TEXTURE_2D;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(target, gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(target, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    width = w;
+    height = h;
+    SetLevelRange(target, levels);
+    if (levels > 1) glGenerateMipmap(target);
+}
+
+HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, GfxTexture** out) {
+    *out = nullptr;
+    if (width <= 0 || height <= 0 || width > int(caps.maxTextureWidth) ||
+        height > int(caps.maxTextureHeight))
+        return kFail;
+    if (pool == Pool::Default && g_defaultPoolFull) return kOutOfMemory;
+    auto* t = new GfxTexture;
+    glGenTextures(1, &t->gl);
+    t->width = width;
+    t->height = height;
+    t->levels =
+        levels <= 0 ? DdsFullChain(width, height) : std::min(levels, DdsFullChain(width, height));
+    t->pool = pool;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->gl);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        delete t;
+        return kOutOfMemory;
+    }
+    SetLevelRange(GL_TEXTURE_2D, t->levels);
+    if (t->levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    *out = t;
+    return kOk;
+}
+
+HResult GfxGetImageInfo(const std::string& path, ImageInfo& out) {
+    std::vector<uint8_t> bytes;
+    if (!FsReadFile(path, bytes)) return kFail;
+    std::string error;
+    if (DdsIsDds(bytes.data(), bytes.size()))
+        return DdsReadInfo(bytes.data(), bytes.size(), out.width, out.height, out.levels, out.cube,
+                           error)
+                   ? kOk
+                   : kFail;
+    int n = 0;
+    if (bytes.size() > size_t(INT32_MAX) ||
+        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &out.width, &out.height, &n))
+        return kFail;
+    out.levels = 1;
+    out.cube = false;
+    return kOk;
+}
+
+HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int width, int height,
+                                 int levels, Pool pool, GfxTexture** out) {
+    *out = nullptr;
+    if (!device) return kFail;
+    Loaded img;
+    std::string error;
+    if (!LoadImageFile(path, img, error)) {
+        std::fprintf(stderr, "texture %s: %s\n", path.c_str(), error.c_str());
+        return kFail;
+    }
+    if (img.cube) return kFail;
+    int w = width > 0 ? width : img.width, h = height > 0 ? height : img.height;
+    GfxTexture* t = nullptr;
+    HResult hr = device->CreateTexture(w, h, levels, pool, &t);
+    if (Failed(hr)) return hr;
+    // A stored mip level of exactly the asked size is used as it is.
+    int start = -1;
+    for (int l = 0; l < img.levels; ++l)
+        if (std::max(1, img.width >> l) == w && std::max(1, img.height >> l) == h) start = l;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (start >= 0 && img.levels - start >= t->levels) {
+        for (int l = 0; l < t->levels; ++l)
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, w >> l), std::max(1, h >> l), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, img.surfaces[start + l].data());
+    } else {
+        const std::vector<uint8_t>& base = img.surfaces[start >= 0 ? start : 0];
+        int bw = start >= 0 ? w : img.width, bh = start >= 0 ? h : img.height;
+        if (bw == w && bh == h)
+            t->Upload(base.data(), w, h);
+        else
+            t->Upload(Resample(base.data(), bw, bh, w, h).data(), w, h);
+    }
+    *out = t;
+    return kOk;
+}
+
+HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out) {
+    *out = nullptr;
+    if (!device) return kFail;
+    Loaded img;
+    std::string error;
+    if (!LoadImageFile(path, img, error)) {
+        std::fprintf(stderr, "cube texture %s: %s\n", path.c_str(), error.c_str());
+        return kFail;
+    }
+    if (!img.cube) {
+        std::fprintf(stderr, "cube texture %s: not a cube map\n", path.c_str());
+        return kFail;
+    }
+    auto* t = new GfxTexture;
+    t->cube = true;
+    t->width = img.width;
+    t->height = img.height;
+    t->levels = img.levels;
+    glGenTextures(1, &t->gl);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, t->gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int face = 0; face < 6; ++face)
+        for (int l = 0; l < img.levels; ++l)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, l, GL_RGBA8,
+                         std::max(1, img.width >> l), std::max(1, img.height >> l), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, img.surfaces[size_t(face) * img.levels + l].data());
+    SetLevelRange(GL_TEXTURE_CUBE_MAP, img.levels);
+    *out = t;
+    return kOk;
+}

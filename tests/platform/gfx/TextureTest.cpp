@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/render/GfxFixture.h"
+#include "makedata/Image.h"
+#include "platform/gfx/Dds.h"
+#include "platform/gfx/Device.h"
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> v(size_t(w) * h * 4, 255);
+    for (size_t i = 0; i < v.size(); i += 4) v[i] = r, v[i + 1] = g, v[i + 2] = b;
+    return v;
+}
+
+struct TexVertex {
+    float x, y, z, u, v;
+};
+
+// The colour a texture shows at the middle of the screen, drawn with point sampling.
+uint32_t Shown(GfxTexture* t) {
+    const TexVertex q[4] = {
+        {-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    g_pDevice->Clear(1 | 2 | 4, 0, 1, 0);
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetTransform(TS::View, Mat4{});
+    g_pDevice->SetTransform(TS::Projection, Mat4{});
+    g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+    g_pDevice->SetRenderState(RS::Lighting, 0);
+    g_pDevice->SetSamplerState(0, SS::MinFilter, uint32_t(Filter::Point));
+    g_pDevice->SetSamplerState(0, SS::MagFilter, uint32_t(Filter::Point));
+    g_pDevice->SetSamplerState(0, SS::MipFilter, uint32_t(Filter::None));
+    g_pDevice->SetTexture(0, t);
+    g_pDevice->SetFVF(kFvfXyz | kFvfTex1);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, q, sizeof(TexVertex));
+    g_pDevice->SetTexture(0, nullptr);
+    return g_pDevice->ReadPixel(GfxFixture::kWidth / 2, GfxFixture::kHeight / 2) & 0xFFFFFF;
+}
+
+}  // namespace
+
+using Textures = GfxFixture;
+
+TEST_F(Textures, ImagesLoadAtTheAskedSize) {
+    ASSERT_TRUE(WritePng(dir, "a.png", Image(64, 32, {10, 200, 30, 255})));
+    ASSERT_TRUE(WriteJpg(dir, "b.jpg", Image(40, 40, {250, 250, 250, 255})));
+    struct Case {
+        const char* file;
+        int w, h;
+        uint32_t colour;
+    } cases[] = {{"a.png", 0, 0, 0x0AC81E}, {"a.png", 16, 8, 0x0AC81E}, {"b.jpg", 5, 5, 0xFAFAFA}};
+    for (const Case& c : cases) {
+        GfxTexture* t = nullptr;
+        ASSERT_EQ(GfxCreateTextureFromFile(g_pDevice, c.file, c.w, c.h, 0, Pool::Managed, &t), kOk);
+        ImageInfo info;
+        ASSERT_EQ(GfxGetImageInfo(c.file, info), kOk);
+        EXPECT_EQ(t->Width(), c.w ? c.w : info.width);
+        EXPECT_EQ(t->Height(), c.h ? c.h : info.height);
+        uint32_t shown = Shown(t);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((shown >> shift) & 0xFF), int((c.colour >> shift) & 0xFF), 3) << c.file;
+        delete t;
+    }
+}
+
+TEST_F(Textures, StoredMipLevelServesAReducedLoad) {
+    std::vector<std::vector<uint8_t>> levels = {Solid(8, 8, 255, 0, 0), Solid(4, 4, 0, 255, 0),
+                                                Solid(2, 2, 0, 0, 255), Solid(1, 1, 9, 9, 9)};
+    WriteBytes("mips.dds", DdsEncodeDxt(levels, 8, 8, 1));
+    struct Case {
+        int size;
+        uint32_t colour;
+    } cases[] = {{8, 0xFF0000}, {4, 0x00FF00}, {2, 0x0000FF}};
+    for (const Case& c : cases) {
+        GfxTexture* t = nullptr;
+        ASSERT_EQ(
+            GfxCreateTextureFromFile(g_pDevice, "mips.dds", c.size, c.size, 0, Pool::Managed, &t),
+            kOk);
+        EXPECT_EQ(t->Width(), c.size);
+        EXPECT_EQ(Shown(t), c.colour) << c.size;
+        delete t;
+    }
+}
+
+TEST_F(Textures, BadImagesFailWithoutHarm) {
+    ASSERT_TRUE(WritePng(dir, "good.png", Image(16, 16, {1, 2, 3, 255})));
+    std::vector<uint8_t> png = ReadBytes("good.png");
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + png.size() / 2);
+    WriteBytes("truncated.png", truncated);
+    // A PNG header that claims 100000 x 100000 pixels.
+    std::vector<uint8_t> huge = png;
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t v = 100000;
+        for (int b = 0; b < 4; ++b) huge[16 + i * 4 + b] = uint8_t(v >> (24 - 8 * b));
+    }
+    WriteBytes("huge.png", huge);
+    WriteBytes("empty.jpg", {});
+    WriteBytes("text.jpg", {'h', 'e', 'l', 'l', 'o'});
+    for (const char* file : {"truncated.png", "huge.png", "empty.jpg", "text.jpg", "missing.png",
+                             "textures\\engine\\default_CM.dds"}) {
+        GfxTexture* t = reinterpret_cast<GfxTexture*>(1);
+        EXPECT_TRUE(Failed(GfxCreateTextureFromFile(g_pDevice, file, 0, 0, 0, Pool::Managed, &t)))
+            << file;
+        EXPECT_EQ(t, nullptr);
+    }
+    GfxTexture* cube = nullptr;
+    EXPECT_EQ(GfxCreateCubeTextureFromFile(g_pDevice, "good.png", &cube), kFail);
+    ASSERT_EQ(GfxCreateCubeTextureFromFile(g_pDevice, "textures\\engine\\default_CM.dds", &cube),
+              kOk);
+    EXPECT_TRUE(cube->IsCube());
+    EXPECT_EQ(cube->Width(), 64);
+    delete cube;
+}
+
+TEST_F(Textures, DeletedTextureDrawsAsNone) {
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t), kOk);
+    std::vector<uint8_t> red = Solid(2, 2, 255, 0, 0);
+    t->Upload(red.data(), 2, 2);
+    EXPECT_EQ(Shown(t), 0xFF0000u);
+    EXPECT_TRUE(GfxTexture::Alive(t));
+    delete t;
+    EXPECT_FALSE(GfxTexture::Alive(t));
+    EXPECT_EQ(Shown(t), 0xFFFFFFu);  // a stale pointer is no texture
+}

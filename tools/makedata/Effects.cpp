@@ -1,0 +1,416 @@
+// The effect files of the data tree.
+#include <cstdio>
+#include <string>
+
+#include "makedata/MakeData.h"
+#include "makedata/Image.h"
+
+namespace {
+
+// Static arena meshes: diffuse x lightmap, a touch of reflection by the specular level.
+const char* kDefaultFx = R"(// Static arena meshes and particles.
+shared %{
+uniform mat4 World;
+uniform mat4 WorldView;
+uniform mat4 Projection;
+uniform vec4 Cam;
+uniform sampler2D texL0;
+uniform sampler2D texL1;
+uniform sampler2D texL2;
+uniform samplerCube texL3;
+%}
+vertex StaticVS %{
+out vec2 vTex0;
+out vec2 vTex1;
+out vec3 vNormal;
+out vec3 vView;
+out vec4 vColor;
+void main() {
+    vec4 world = vec4(aPosition, 1.0) * World;
+    gl_Position = vec4(aPosition, 1.0) * WorldView * Projection;
+    vTex0 = aTex0;
+    vTex1 = aTex1;
+    vNormal = (vec4(aNormal, 0.0) * World).xyz;
+    vView = world.xyz - Cam.xyz;
+    vColor = aColor;
+}
+%}
+fragment StaticPS %{
+in vec2 vTex0;
+in vec2 vTex1;
+in vec3 vNormal;
+in vec3 vView;
+in vec4 vColor;
+void main() {
+    vec4 base = texture(texL0, vTex0);
+    vec3 light = texture(texL1, vTex1).rgb;
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    vec3 r = reflect(normalize(vView + vec3(0.0, 0.0, 1e-5)), n);
+    vec3 shine = texture(texL3, r).rgb * texture(texL2, vTex0).r * 0.35;
+    oColor = vec4(base.rgb * light + shine, base.a * vColor.a);
+}
+%}
+technique Lightmapped {
+    pass P0 {
+        VertexShader = StaticVS;
+        PixelShader = StaticPS;
+        AlphaTestEnable = true;
+        AlphaFunc = Greater;
+        AlphaRef = 8;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+    }
+}
+)";
+
+// Movable meshes and weapons: the location's lighting cube map, the light, the shadow texture.
+const char* kDynamicFx = R"(// Movable meshes and weapons.
+shared %{
+uniform mat4 World;
+uniform mat4 WorldView;
+uniform mat4 Projection;
+uniform vec4 Cam;
+uniform vec4 Lgh;
+uniform sampler2D texL0;
+uniform samplerCube texL1;
+uniform sampler2D texL2;
+uniform samplerCube texL3;
+uniform sampler2D texL4;
+%}
+vertex DynamicVS %{
+out vec2 vTex0;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = vec4(aPosition, 1.0) * World;
+    gl_Position = vec4(aPosition, 1.0) * WorldView * Projection;
+    vTex0 = aTex0;
+    vNormal = (vec4(aNormal, 0.0) * World).xyz;
+    vWorld = world.xyz;
+}
+%}
+fragment DynamicPS %{
+in vec2 vTex0;
+in vec3 vNormal;
+in vec3 vWorld;
+void main() {
+    vec4 base = texture(texL0, vTex0);
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
+    vec3 ambient = texture(texL1, n).rgb;
+    float diffuse = max(dot(n, l), 0.0);
+    float ground = texture(texL4, vWorld.xz / 64.0 + 0.5).r;
+    vec3 v = normalize(vWorld - Cam.xyz + vec3(0.0, 0.0, 1e-5));
+    vec3 shine = texture(texL3, reflect(v, n)).rgb * texture(texL2, vTex0).r * 0.3;
+    vec3 lit = base.rgb * (ambient * 0.7 + diffuse * 0.6) * mix(0.6, 1.0, ground) + shine;
+    oColor = vec4(lit, base.a);
+}
+%}
+technique CubeLit {
+    pass P0 {
+        VertexShader = DynamicVS;
+        PixelShader = DynamicPS;
+    }
+}
+)";
+
+// The fighters: palette skinning with up to 26 bones and 4 influences.
+// Palette skinning: CurNumBones + 1 influences, the last weight making up the rest.
+const char* kSkinning = R"(
+void Skin(out vec3 p, out vec3 n) {
+    ivec4 idx = ivec4(aBlendIndices * 255.0 + 0.5);
+    float last = 1.0;
+    p = vec3(0.0);
+    n = vec3(0.0);
+    for (int i = 0; i < 3; ++i) {
+        if (i >= CurNumBones) break;
+        float w = aBlendWeight[i];
+        last -= w;
+        p += (vec4(aPosition, 1.0) * mWorldMatrixArray[idx[i]]).xyz * w;
+        n += (vec4(aNormal, 0.0) * mWorldMatrixArray[idx[i]]).xyz * w;
+    }
+    int li = idx[min(CurNumBones, 3)];
+    p += (vec4(aPosition, 1.0) * mWorldMatrixArray[li]).xyz * last;
+    n += (vec4(aNormal, 0.0) * mWorldMatrixArray[li]).xyz * last;
+}
+)";
+
+// The states of both shadow-volume passes: stencil counts only, front faces up, back down.
+const char* kVolumeStates = R"(
+        ZWriteEnable = false;
+        ZFunc = Less;
+        ColorWriteEnable = 0;
+        CullMode = None;
+        StencilEnable = true;
+        TwoSidedStencilMode = true;
+        StencilFunc = Always;
+        StencilPass = Incr;
+        StencilZFail = Keep;
+        StencilFail = Keep;
+        CCW_StencilFunc = Always;
+        CCW_StencilPass = Decr;
+        CCW_StencilZFail = Keep;
+        CCW_StencilFail = Keep;
+        FogEnable = false;
+)";
+
+const std::string kAnimMeshFx = std::string(R"(// Skinned fighter meshes.
+shared %{
+uniform mat4 ViewProj;
+uniform vec4 Lgh;
+uniform vec4 Cam;
+uniform mat4 mWorldMatrixArray[26];
+uniform int CurNumBones;
+uniform sampler2D texL0;
+uniform samplerCube texL1;
+uniform sampler2D texL2;
+%}
+vertex SkinVS %{)") + kSkinning +
+                                R"(
+out vec2 vTex0;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec3 p, n;
+    Skin(p, n);
+    gl_Position = vec4(p, 1.0) * ViewProj;
+    vTex0 = aTex0;
+    vNormal = n;
+    vWorld = p;
+}
+%}
+fragment SkinPS %{
+in vec2 vTex0;
+in vec3 vNormal;
+in vec3 vWorld;
+void main() {
+    vec4 base = texture(texL0, vTex0);
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
+    vec3 ambient = texture(texL1, n).rgb;
+    float diffuse = max(dot(n, l), 0.0);
+    float ground = texture(texL2, vWorld.xz / 64.0 + 0.5).r;
+    vec3 v = normalize(Cam.xyz - vWorld + vec3(0.0, 0.0, 1e-5));
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    oColor = vec4(base.rgb * (ambient * 0.65 + diffuse * 0.6) * mix(0.7, 1.0, ground) + rim,
+                  base.a);
+}
+%}
+technique Skinned {
+    pass P0 {
+        VertexShader = SkinVS;
+        PixelShader = SkinPS;
+    }
+}
+)";
+
+// Stencil shadows: every triangle lit by the light casts a closed prism away from it (built in
+// the geometry shader, so meshes need no edge data), counted in the stencil; then the
+// darkening quad where the count is not zero, and the screen fade.
+const std::string kShadowFx = std::string(R"(// Shadow volumes, the shadow quad and the fade quad.
+shared %{
+uniform mat4 ViewProj;
+uniform mat4 World;
+uniform vec4 Lgh;
+uniform vec4 Ambient;
+uniform mat4 mWorldMatrixArray[26];
+uniform int CurNumBones;
+vec3 LightDir() { return length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0); }
+%}
+vertex MeshVolumeVS %{
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vWorld = (vec4(aPosition, 1.0) * World).xyz;
+    vNormal = (vec4(aNormal, 0.0) * World).xyz;
+    gl_Position = vec4(vWorld, 1.0) * ViewProj;
+}
+%}
+vertex SkinVolumeVS %{)") + kSkinning +
+                              R"(
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec3 p, n;
+    Skin(p, n);
+    vWorld = p;
+    vNormal = n;
+    gl_Position = vec4(p, 1.0) * ViewProj;
+}
+%}
+geometry PrismGS %{
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 24) out;
+in vec3 vWorld[];
+in vec3 vNormal[];
+const float kExtrude = 40.0;
+const float kBias = 0.02;
+vec3 gCentre;
+// Emits one face of the prism wound clockwise as seen from outside.
+void Face(vec3 a, vec3 b, vec3 c) {
+    vec3 mid = (a + b + c) / 3.0;
+    if (dot(cross(b - a, c - a), mid - gCentre) < 0.0) {
+        vec3 t = b;
+        b = c;
+        c = t;
+    }
+    gl_Position = gfxToClip(vec4(a, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(b, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(c, 1.0) * ViewProj);
+    EmitVertex();
+    EndPrimitive();
+}
+void main() {
+    vec3 l = LightDir();
+    vec3 n = cross(vWorld[1] - vWorld[0], vWorld[2] - vWorld[0]);
+    if (dot(n, vNormal[0] + vNormal[1] + vNormal[2]) < 0.0) n = -n;
+    if (dot(n, l) <= 0.0) return;
+    // Pulled back from the lit surface so that it does not fight it for depth.
+    vec3 back = (l + normalize(n)) * kBias;
+    vec3 a = vWorld[0] - back, b = vWorld[1] - back, c = vWorld[2] - back;
+    vec3 a2 = a - l * kExtrude, b2 = b - l * kExtrude, c2 = c - l * kExtrude;
+    gCentre = (a + b + c + a2 + b2 + c2) / 6.0;
+    Face(a, b, c);
+    Face(a2, c2, b2);
+    Face(a, b, b2);
+    Face(a, b2, a2);
+    Face(b, c, c2);
+    Face(b, c2, b2);
+    Face(c, a, a2);
+    Face(c, a2, c2);
+}
+%}
+vertex QuadVS %{
+void main() {
+    gl_Position = vec4(aPosition, 1.0) * gfxWorld * gfxView * gfxProj;
+}
+%}
+fragment NoColourPS %{
+void main() {
+    oColor = vec4(0.0);
+}
+%}
+fragment ShadePS %{
+void main() {
+    // The texture factor holds the light's ambient colour; its brightness sets the shade.
+    float ambient = dot(gfxTextureFactor.rgb, vec3(1.0 / 3.0));
+    oColor = vec4(vec3(clamp(ambient * 0.5 + 0.3, 0.3, 0.7)), 1.0);
+}
+%}
+fragment FadePS %{
+void main() {
+    oColor = gfxTextureFactor;
+}
+%}
+technique StencilShadows {
+    pass MeshVolumes {
+        VertexShader = MeshVolumeVS;
+        GeometryShader = PrismGS;
+        PixelShader = NoColourPS;)" +
+                              kVolumeStates + R"(    }
+    pass SkinVolumes {
+        VertexShader = SkinVolumeVS;
+        GeometryShader = PrismGS;
+        PixelShader = NoColourPS;)" +
+                              kVolumeStates + R"(    }
+    pass ShadowQuad {
+        VertexShader = QuadVS;
+        PixelShader = ShadePS;
+        ZEnable = false;
+        ZWriteEnable = false;
+        CullMode = None;
+        FogEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        StencilEnable = true;
+        TwoSidedStencilMode = false;
+        StencilFunc = NotEqual;
+        StencilRef = 0;
+        StencilMask = 0xFFFFFFFF;
+        StencilPass = Keep;
+        StencilZFail = Keep;
+        StencilFail = Keep;
+        AlphaBlendEnable = true;
+        SrcBlend = Zero;
+        DestBlend = SrcColor;
+    }
+    pass Unused {
+    }
+    pass Fade {
+        VertexShader = QuadVS;
+        PixelShader = FadePS;
+        ZEnable = false;
+        ZWriteEnable = false;
+        CullMode = None;
+        FogEnable = false;
+        StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+    }
+}
+)";
+
+// Menu pictures drawn through the effect: the locked look, a dimmed grey.
+const char* kMenuFx = R"(// Menu images drawn as locked.
+shared %{
+uniform sampler2D texL0;
+%}
+vertex MenuVS %{
+out vec2 vTex;
+void main() {
+    gl_Position = vec4(aPosition, 1.0) * gfxWorld * gfxView * gfxProj;
+    vTex = gfxTexTransform > 0.5 ? (vec4(aTex0, 1.0, 0.0) * gfxTexMat).xy : aTex0;
+}
+%}
+fragment MenuPS %{
+in vec2 vTex;
+void main() {
+    vec4 c = texture(texL0, vTex);
+    float grey = dot(c.rgb, vec3(0.3, 0.59, 0.11)) * 0.55;
+    oColor = vec4(vec3(grey), c.a);
+}
+%}
+technique Locked {
+    pass P0 {
+        VertexShader = MenuVS;
+        PixelShader = MenuPS;
+        ZEnable = false;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+    }
+}
+)";
+
+bool WriteText(const std::string& dir, const std::string& rel, const char* text) {
+    if (!MakeParentDirs(dir, rel)) return false;
+    std::string path = JoinDataPath(dir, rel);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::string s = text;
+    bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+const char* EffectSource(const std::string& name) {
+    if (name == "default") return kDefaultFx;
+    if (name == "dynamic") return kDynamicFx;
+    if (name == "AnimMesh") return kAnimMeshFx.c_str();
+    if (name == "shadow") return kShadowFx.c_str();
+    if (name == "menu") return kMenuFx;
+    return nullptr;
+}
+
+bool WriteEffects(const std::string& dir) {
+    return WriteText(dir, "effects/default.fx", kDefaultFx) &&
+           WriteText(dir, "effects/dynamic.fx", kDynamicFx) &&
+           WriteText(dir, "effects/AnimMesh.fx", kAnimMeshFx.c_str()) &&
+           WriteText(dir, "effects/shadow.fx", kShadowFx.c_str()) &&
+           WriteText(dir, "effects/menu.fx", kMenuFx);
+}
