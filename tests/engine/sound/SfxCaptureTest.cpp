@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         dir = MakeTestDir("capture");
         out = dir + "/out.wav";
-        UseWaveCapture(dir, out);
+        if (!UseWaveCapture(dir, out)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
         SetAllVolumes(1.0f);
         manager = new CSfxManager(nullptr);
         ASSERT_TRUE(manager->HasDevice()) << "the wave-file driver did not open";

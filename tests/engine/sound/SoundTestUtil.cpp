@@ -50,16 +50,33 @@ static void WriteConfig(const std::string& dir, const std::string& text) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
 }
 
-void UseWaveCapture(const std::string& dir, const std::string& outWav) {
+static std::string g_chosenDriver;
+
+static bool Choose(const std::string& key) {
+    if (g_chosenDriver.empty()) g_chosenDriver = key;
+    return g_chosenDriver == key;
+}
+
+bool UseNullDevice() {
+    if (!Choose("null")) return false;
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    return true;
+}
+
+bool UseWaveCapture(const std::string& dir, const std::string& outWav) {
+    if (!Choose("wave " + outWav)) return false;
     WriteConfig(dir, "[general]\nchannels = stereo\nsample-type = int16\nhrtf = false\n"
                      "output-limiter = false\ndither = false\n"
                      "[wave]\nfile = " + outWav + "\n");
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
 }
 
-void UseNoSoundDevice(const std::string& dir) {
+bool UseNoSoundDevice(const std::string& dir) {
+    if (!Choose("none")) return false;
     WriteConfig(dir, "[wave]\nfile =\n");
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
 }
 
 bool IsCapturing(const std::string& outWav) {

@@ -14,11 +14,15 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A sine tone of the given length, with short fades so that its ends are clean.
 Pcm Tone(double seconds, double hz, int channels = 1, int rate = 22050, double level = 0.5);
 
-// Points OpenAL at its wave-file driver writing to outWav. Must run before the process
-// opens any OpenAL device.
-void UseWaveCapture(const std::string& dir, const std::string& outWav);
-// Points OpenAL at a driver that cannot open (no sound device).
-void UseNoSoundDevice(const std::string& dir);
+// OpenAL reads its driver choice once a process, at the first device it opens, so these
+// must run before that. Each returns false when this process already chose otherwise (the
+// tests run one a process under ctest; a test that gets false skips).
+// The null driver: a device that plays into nothing.
+bool UseNullDevice();
+// The wave-file driver writing to outWav.
+bool UseWaveCapture(const std::string& dir, const std::string& outWav);
+// A driver that cannot open: no sound device.
+bool UseNoSoundDevice(const std::string& dir);
 // True once the wave-file writer opened outWav; false when an earlier test in this process
 // already settled OpenAL's driver.
 bool IsCapturing(const std::string& outWav);
