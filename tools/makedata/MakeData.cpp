@@ -15,6 +15,7 @@ bool WriteDataTree(const std::string& dir) {
     };
     const Writer writers[] = {
         {"engine textures", WriteEngineTextures},
+        {"sounds", WriteSounds},
     };
     bool ok = true;
     for (const Writer& w : writers) {
