@@ -37,7 +37,8 @@ TEST(MakeDataSounds, GameLoadsEveryGeneratedSound) {
     g_GameState = StateMenus;
     ASSERT_TRUE(Succeeded(InitSound(nullptr)));
 
-    for (CSfx* s : g_pSfxManager->menuSounds) EXPECT_TRUE(s->HasSound()) << Utf16ToUtf8(s->FileName());
+    for (CSfx* s : g_pSfxManager->menuSounds)
+        EXPECT_TRUE(s->HasSound()) << Utf16ToUtf8(s->FileName());
     ASSERT_NE(g_MusicPlaylist.music, nullptr);
     EXPECT_TRUE(g_MusicPlaylist.music->IsPlaying());
 
@@ -73,8 +74,10 @@ TEST(MakeDataSounds, GameLoadsEveryGeneratedSound) {
         CSfx track(g_pSfxManager, MusicTrackFor(StateInMatch, location, false), &music);
         EXPECT_TRUE(track.HasSound()) << location;
     }
-    CSfx credits(g_pSfxManager, MusicTrackFor(StateMenus, 0, true), &music);
-    EXPECT_TRUE(credits.HasSound());
+    {
+        CSfx credits(g_pSfxManager, MusicTrackFor(StateMenus, 0, true), &music);
+        EXPECT_TRUE(credits.HasSound());
+    }
 
     WStrCopy(g_SoundSettings.musicDirectory, 255, u"sounds\\mymusic");
     g_MusicPlaylist.ScanDirectory();

@@ -35,7 +35,9 @@ uint32_t Hash(const std::string& s) {
     return h;
 }
 
-size_t Samples(double seconds) { return size_t(seconds * kRate); }
+size_t Samples(double seconds) {
+    return size_t(seconds * kRate);
+}
 
 // Resonant band-pass (constant peak gain), for formants and filtered noise.
 struct BandPass {
@@ -68,7 +70,8 @@ struct LowPass {
 float Envelope(double t, double attack, double length) {
     if (t < 0 || t > length) return 0;
     const double rise = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-    const double fall = std::exp(-4.0 * std::max(0.0, t - attack) / std::max(1e-3, length - attack));
+    const double fall =
+        std::exp(-4.0 * std::max(0.0, t - attack) / std::max(1e-3, length - attack));
     const double tail = std::min(1.0, (length - t) / 0.01);
     return float(rise * fall * tail);
 }
@@ -178,7 +181,8 @@ Wave Click(double seconds, double hz, double noise, Rng& rng) {
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / kRate;
         const double env = std::exp(-t * 5.0 / seconds);
-        w[i] = float((std::sin(2 * kPi * hz * t) * (1 - noise) + bp.Run(rng.Next()) * noise * 3) * env);
+        w[i] = float((std::sin(2 * kPi * hz * t) * (1 - noise) + bp.Run(rng.Next()) * noise * 3) *
+                     env);
     }
     return w;
 }
@@ -251,8 +255,7 @@ Wave FighterSound(const std::string& name, double voicePitch, Rng& rng) {
     if (def) {
         // The blow lands, then the groan.
         const double blow = kombo ? 0.28 : 0.2;
-        if (weapon)
-            MixInto(w, Clang(0.35, 260 + 80 * rng.Unit(), rng), 0, 0.5f);
+        if (weapon) MixInto(w, Clang(0.35, 260 + 80 * rng.Unit(), rng), 0, 0.5f);
         MixInto(w, Thud(blow, duck ? 130 : 90, kick ? 1.2 : 0.9, rng), 0, 1.0f);
         const double groan = kombo ? 0.55 : 0.3 + 0.1 * rng.Unit();
         MixInto(w, Voice(groan, p * 0.85, -0.35, groans[rng.state % 3], 0.3, rng), Samples(0.05),
@@ -261,8 +264,10 @@ Wave FighterSound(const std::string& name, double voicePitch, Rng& rng) {
     }
     // Attacks: a shout over the swing.
     const double shout = kombo ? 0.5 : (kick ? 0.28 : 0.2) + 0.06 * rng.Unit();
-    MixInto(w, Voice(shout, p * (jump ? 1.2 : 1.05), kombo ? 0.3 : 0.1, shouts[rng.state % 3], 0.2, rng),
-            0, 1.0f);
+    MixInto(
+        w,
+        Voice(shout, p * (jump ? 1.2 : 1.05), kombo ? 0.3 : 0.1, shouts[rng.state % 3], 0.2, rng),
+        0, 1.0f);
     const double swing = kick ? 0.3 : 0.18;
     const double low = weapon ? 250 : (kick ? 350 : 600);
     MixInto(w, Whoosh(swing, low, low * 3, rng), Samples(0.04), weapon ? 0.9f : 0.6f);
@@ -293,14 +298,14 @@ bool WriteFighterSounds(const std::string& dir) {
 struct Style {
     const char* path;
     double bpm;
-    int root;             // MIDI note of the key
-    int scale[7];         // semitones above the root
-    int chords[4];        // scale degrees of the progression
-    int bars;             // a multiple of 4, so that the progression loops
-    int beat;             // 0 straight, 1 half-time, 2 four on the floor
-    double metal;         // metallic hits (0 none)
-    double arp;           // level of the arpeggio
-    double padCutoff;     // brightness of the pad
+    int root;          // MIDI note of the key
+    int scale[7];      // semitones above the root
+    int chords[4];     // scale degrees of the progression
+    int bars;          // a multiple of 4, so that the progression loops
+    int beat;          // 0 straight, 1 half-time, 2 four on the floor
+    double metal;      // metallic hits (0 none)
+    double arp;        // level of the arpeggio
+    double padCutoff;  // brightness of the pad
     uint32_t seed;
 };
 
@@ -308,10 +313,13 @@ constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 int Degree(const int scale[7], int root, int degree) {
-    return root + scale[((degree % 7) + 7) % 7] + 12 * (degree >= 0 ? degree / 7 : (degree - 6) / 7);
+    return root + scale[((degree % 7) + 7) % 7] +
+           12 * (degree >= 0 ? degree / 7 : (degree - 6) / 7);
 }
 
 Wave Kick() {
@@ -430,7 +438,8 @@ void RenderMusic(const Style& s, Wave& left, Wave& right) {
         for (int e = 0; e < 8; ++e) {
             if (e % 4 == 3 && rng.Unit() < 0.5) continue;
             const int note = bassNote + (e == 6 ? 12 : 0);
-            both(once(1, note, [&] { return SawNote(NoteHz(note), beat / 2 * 0.9, 380, 0.005, 0.003); }),
+            both(once(1, note,
+                      [&] { return SawNote(NoteHz(note), beat / 2 * 0.9, 380, 0.005, 0.003); }),
                  at(t0 + e * beat / 2), 0.35f, 0);
         }
         // Pad: the chord held across the bar, spread left and right.
@@ -445,7 +454,8 @@ void RenderMusic(const Style& s, Wave& left, Wave& right) {
         if (s.arp > 0 && !intro) {
             for (int x = 0; x < 16; ++x) {
                 const int step = (x * 3 + b) % 5;
-                const int note = Degree(s.scale, s.root + 12, chord + (step % 3) * 2 + (step / 3) * 7);
+                const int note =
+                    Degree(s.scale, s.root + 12, chord + (step % 3) * 2 + (step / 3) * 7);
                 const Wave& p = once(3, note, [&] { return Pluck(NoteHz(note), beat * 0.6); });
                 const double t = t0 + x * beat / 4;
                 both(p, at(t), float(0.18 * s.arp), 0.35f);
@@ -470,7 +480,7 @@ bool WriteMusic(const std::string& dir) {
         {"sounds/mymusic/deszcz.ogg", 84, 49, {}, {0, 3, 5, 4}, 8, 1, 0.0, 0.9, 1700, 21},
         {"sounds/mymusic/ostatnia_runda.ogg", 134, 42, {}, {0, 5, 6, 4}, 8, 0, 0.9, 0.6, 900, 22},
     };
-    const int* scales[] = {kMinor, kDorian, kMinor, kMinor, kMinor, kDorian,
+    const int* scales[] = {kMinor, kDorian, kMinor, kMinor, kMinor,  kDorian,
                            kMinor, kDorian, kMajor, kMinor, kDorian, kMinor};
     bool ok = true;
     size_t i = 0;

@@ -19,27 +19,68 @@ CSfx* g_FighterSounds[2][kFighterSoundSlots] = {};
 bool g_SoundAvailable = false;
 
 const char16_t* const kFighterSoundFiles[kFighterSoundSlots] = {
-    u"kombo_1_atc.wav",         u"kombo_1_def.wav",         u"kombo_2_atc.wav",
-    u"kombo_2_def.wav",         u"kombo_3_atc.wav",         u"kombo_3_def.wav",
-    u"kombo_4_atc.wav",         u"kombo_4_def.wav",         u"kombo_5_atc.wav",
-    u"kombo_5_def.wav",         u"kombo_6_atc.wav",         u"kombo_6_def.wav",
-    u"kombo_1_weapon_atc.wav",  u"kombo_1_weapon_def.wav",  u"kombo_2_weapon_atc.wav",
-    u"kombo_2_weapon_def.wav",  u"kombo_3_weapon_atc.wav",  u"kombo_3_weapon_def.wav",
-    u"kombo_4_weapon_atc.wav",  u"kombo_4_weapon_def.wav",  u"kombo_5_weapon_atc.wav",
-    u"kombo_5_weapon_def.wav",  u"kombo_6_weapon_atc.wav",  u"kombo_6_weapon_def.wav",
-    u"throw.wav",               u"jump.wav",                u"jump_def.wav",
-    u"block.wav",               u"block_def.wav",           u"block_weapon_def.wav",
-    u"kick_1.wav",              u"kick_2.wav",              u"kick_1_jump.wav",
-    u"kick_2_jump.wav",         u"kick_1_duck.wav",         u"kick_2_duck.wav",
-    u"punch_1.wav",             u"punch_2.wav",             u"punch_1_jump.wav",
-    u"punch_2_jump.wav",        u"punch_1_duck.wav",        u"punch_2_duck.wav",
-    u"punch_1_weapon.wav",      u"punch_2_weapon.wav",      u"punch_1_jump_weapon.wav",
-    u"punch_1_duck_weapon.wav", u"punch_2_duck_weapon.wav", u"kick_1_def.wav",
-    u"kick_2_def.wav",          u"kick_1_jump_def.wav",     u"kick_2_jump_def.wav",
-    u"kick_1_duck_def.wav",     u"kick_2_duck_def.wav",     u"punch_1_def.wav",
-    u"punch_2_def.wav",         u"punch_1_duck_def.wav",    u"punch_2_duck_def.wav",
-    u"punch_1_jump_def.wav",    u"punch_2_jump_def.wav",    u"punch_1_weapon_def.wav",
-    u"punch_2_weapon_def.wav",  u"punch_1_jump_weapon_def.wav",
+    u"kombo_1_atc.wav",
+    u"kombo_1_def.wav",
+    u"kombo_2_atc.wav",
+    u"kombo_2_def.wav",
+    u"kombo_3_atc.wav",
+    u"kombo_3_def.wav",
+    u"kombo_4_atc.wav",
+    u"kombo_4_def.wav",
+    u"kombo_5_atc.wav",
+    u"kombo_5_def.wav",
+    u"kombo_6_atc.wav",
+    u"kombo_6_def.wav",
+    u"kombo_1_weapon_atc.wav",
+    u"kombo_1_weapon_def.wav",
+    u"kombo_2_weapon_atc.wav",
+    u"kombo_2_weapon_def.wav",
+    u"kombo_3_weapon_atc.wav",
+    u"kombo_3_weapon_def.wav",
+    u"kombo_4_weapon_atc.wav",
+    u"kombo_4_weapon_def.wav",
+    u"kombo_5_weapon_atc.wav",
+    u"kombo_5_weapon_def.wav",
+    u"kombo_6_weapon_atc.wav",
+    u"kombo_6_weapon_def.wav",
+    u"throw.wav",
+    u"jump.wav",
+    u"jump_def.wav",
+    u"block.wav",
+    u"block_def.wav",
+    u"block_weapon_def.wav",
+    u"kick_1.wav",
+    u"kick_2.wav",
+    u"kick_1_jump.wav",
+    u"kick_2_jump.wav",
+    u"kick_1_duck.wav",
+    u"kick_2_duck.wav",
+    u"punch_1.wav",
+    u"punch_2.wav",
+    u"punch_1_jump.wav",
+    u"punch_2_jump.wav",
+    u"punch_1_duck.wav",
+    u"punch_2_duck.wav",
+    u"punch_1_weapon.wav",
+    u"punch_2_weapon.wav",
+    u"punch_1_jump_weapon.wav",
+    u"punch_1_duck_weapon.wav",
+    u"punch_2_duck_weapon.wav",
+    u"kick_1_def.wav",
+    u"kick_2_def.wav",
+    u"kick_1_jump_def.wav",
+    u"kick_2_jump_def.wav",
+    u"kick_1_duck_def.wav",
+    u"kick_2_duck_def.wav",
+    u"punch_1_def.wav",
+    u"punch_2_def.wav",
+    u"punch_1_duck_def.wav",
+    u"punch_2_duck_def.wav",
+    u"punch_1_jump_def.wav",
+    u"punch_2_jump_def.wav",
+    u"punch_1_weapon_def.wav",
+    u"punch_2_weapon_def.wav",
+    u"punch_1_jump_weapon_def.wav",
 };
 
 namespace {
@@ -53,10 +94,14 @@ const char* const kLocationTracks[8] = {
 };
 
 // The running match's location. The match tables are not in yet: no location is known.
-int MatchLocation() { return -1; }
+int MatchLocation() {
+    return -1;
+}
 
 // Whether the credits screen is on top of the screen stack. The screens are not in yet.
-bool CreditsOnTop() { return false; }
+bool CreditsOnTop() {
+    return false;
+}
 
 SfxParams MenuSoundParams() {
     SfxParams p;
@@ -200,10 +245,10 @@ void CMusicPlaylist::ScanDirectory() {
     paths.clear();
     failed.clear();
     index = 0;
-    std::string dir = Utf16ToUtf8(std::u16string(
-        g_SoundSettings.musicDirectory,
-        WStrLen(g_SoundSettings.musicDirectory) < 255 ? WStrLen(g_SoundSettings.musicDirectory)
-                                                       : 255));
+    std::string dir = Utf16ToUtf8(
+        std::u16string(g_SoundSettings.musicDirectory, WStrLen(g_SoundSettings.musicDirectory) < 255
+                                                           ? WStrLen(g_SoundSettings.musicDirectory)
+                                                           : 255));
     while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     for (const FindEntry& e : FsFind(dir + "\\*.ogg")) {
         if (e.isDirectory) continue;
@@ -240,4 +285,6 @@ void CMusicPlaylist::Advance(bool random) {
     if (!music->HasSound() || Failed(music->Play(false))) failed[index] = 1;
 }
 
-void CMusicPlaylist::StopMusic() { DeleteMusic(music); }
+void CMusicPlaylist::StopMusic() {
+    DeleteMusic(music);
+}

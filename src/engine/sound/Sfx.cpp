@@ -21,9 +21,13 @@ float g_worldVolume = 1.0f;
 float g_fightersVolume = 1.0f;
 float g_frequencyScale = 1.0f;
 
-float Clamp01(float v) { return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f); }
+float Clamp01(float v) {
+    return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);
+}
 
-bool Is3DType(int type) { return type == SfxMenu || type == SfxWorld || type == SfxFighter; }
+bool Is3DType(int type) {
+    return type == SfxMenu || type == SfxWorld || type == SfxFighter;
+}
 
 uint32_t FlagsOfType(int type) {
     constexpr uint32_t k2D = kSoundGlobalFocus | kSoundCtrlVolume | kSoundCtrlFrequency;
@@ -52,6 +56,7 @@ size_t MemRead(void* out, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     const size_t left = s->bytes->size() - s->pos;
     const size_t n = std::min(count, left / size);
+    if (n == 0) return 0;
     std::memcpy(out, s->bytes->data() + s->pos, n * size);
     s->pos += n * size;
     return n;
@@ -67,7 +72,9 @@ int MemSeek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long MemTell(void* source) { return long(static_cast<MemoryStream*>(source)->pos); }
+long MemTell(void* source) {
+    return long(static_cast<MemoryStream*>(source)->pos);
+}
 
 // Float to integer the way a truncating cast does, without leaving the integer's range.
 int32_t TruncateToInt(float v) {
@@ -95,15 +102,16 @@ CSfx::CSfx(CSfxManager* manager_, const char16_t* folder, const char16_t* name,
     if (Load(path.c_str(), params_) == kFail) Release();
 }
 
-CSfx::CSfx(CSfxManager* manager_, const char* name, const SfxParams* params_)
-    : manager(manager_) {
+CSfx::CSfx(CSfxManager* manager_, const char* name, const SfxParams* params_) : manager(manager_) {
     if (!manager) return;
     char16_t* wide = AnsiToWide(name ? name : "", nullptr, -1);
     Load(wide, params_);
     delete[] wide;
 }
 
-CSfx::~CSfx() { Release(); }
+CSfx::~CSfx() {
+    Release();
+}
 
 HResult CSfx::Load(const char16_t* path, const SfxParams* params_) {
     if (!manager) return kFail;
@@ -153,8 +161,7 @@ HResult CSfx::LoadOgg(const std::string& path, int type) {
     // A file that is not Ogg Vorbis is skipped.
     if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return kFail;
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->rate <= 0 ||
-        (info->channels > 1 && Is3DType(type))) {
+    if (!info || info->channels < 1 || info->rate <= 0 || (info->channels > 1 && Is3DType(type))) {
         ov_clear(&vf);
         return kFail;
     }
@@ -172,8 +179,9 @@ HResult CSfx::LoadOgg(const std::string& path, int type) {
     int section = 0;
     while (used < kOggDecodeLimit) {
         if (pcm.size() - used < 65536) pcm.resize(std::min(kOggDecodeLimit, pcm.size() + 1048576));
-        const long r = ov_read(&vf, pcm.data() + used, int(std::min<size_t>(pcm.size() - used, 1 << 20)),
-                               0, 2, 1, &section);
+        const long r =
+            ov_read(&vf, pcm.data() + used, int(std::min<size_t>(pcm.size() - used, 1 << 20)), 0, 2,
+                    1, &section);
         if (r <= 0) break;  // the end, or a damaged stream: keep what decoded
         used += size_t(r);
     }
@@ -263,7 +271,9 @@ HResult CSfx::SetPitchSpread(int32_t hz) {
     return kOk;
 }
 
-int32_t CSfx::GetPitchSpread() { return params.pitchSpread; }
+int32_t CSfx::GetPitchSpread() {
+    return params.pitchSpread;
+}
 
 HResult CSfx::SetPosition(const Vec3& p) {
     if (!manager) return kFail;
@@ -315,7 +325,9 @@ void CSfx::Release() {
 
 // ---- CSfxManager ----
 
-CSfxManager::CSfxManager(WindowHandle w) { Init(w); }
+CSfxManager::CSfxManager(WindowHandle w) {
+    Init(w);
+}
 
 CSfxManager::~CSfxManager() {
     ClearMenuSounds();
@@ -380,12 +392,24 @@ HResult CSfxManager::SetFrequencyScale(float scale) {
     return kOk;
 }
 
-void CSfxManager::SetMasterVolume(float v) { g_masterVolume = Clamp01(v); }
-void CSfxManager::SetMusicVolume(float v) { g_musicVolume = Clamp01(v); }
-void CSfxManager::SetWorldVolume(float v) { g_worldVolume = Clamp01(v); }
-void CSfxManager::SetFightersVolume(float v) { g_fightersVolume = Clamp01(v); }
-float CSfxManager::MasterVolume() { return g_masterVolume; }
-float CSfxManager::FrequencyScale() { return g_frequencyScale; }
+void CSfxManager::SetMasterVolume(float v) {
+    g_masterVolume = Clamp01(v);
+}
+void CSfxManager::SetMusicVolume(float v) {
+    g_musicVolume = Clamp01(v);
+}
+void CSfxManager::SetWorldVolume(float v) {
+    g_worldVolume = Clamp01(v);
+}
+void CSfxManager::SetFightersVolume(float v) {
+    g_fightersVolume = Clamp01(v);
+}
+float CSfxManager::MasterVolume() {
+    return g_masterVolume;
+}
+float CSfxManager::FrequencyScale() {
+    return g_frequencyScale;
+}
 
 float CSfxManager::GroupVolume(int type) {
     switch (type) {
@@ -409,17 +433,29 @@ static CSfx* AddTo(std::vector<CSfx*>& list, CSfx* s) {
     if (s) list.push_back(s);
     return s;
 }
-CSfx* CSfxManager::AddMenuSound(CSfx* s) { return AddTo(menuSounds, s); }
-CSfx* CSfxManager::AddGameSound(CSfx* s) { return AddTo(gameSounds, s); }
-CSfx* CSfxManager::AddFighterSound(CSfx* s) { return AddTo(fighterSounds, s); }
+CSfx* CSfxManager::AddMenuSound(CSfx* s) {
+    return AddTo(menuSounds, s);
+}
+CSfx* CSfxManager::AddGameSound(CSfx* s) {
+    return AddTo(gameSounds, s);
+}
+CSfx* CSfxManager::AddFighterSound(CSfx* s) {
+    return AddTo(fighterSounds, s);
+}
 
 static void ClearList(std::vector<CSfx*>& list) {
     for (CSfx* s : list) delete s;
     list.clear();
 }
-void CSfxManager::ClearMenuSounds() { ClearList(menuSounds); }
-void CSfxManager::ClearGameSounds() { ClearList(gameSounds); }
-void CSfxManager::ClearFighterSounds() { ClearList(fighterSounds); }
+void CSfxManager::ClearMenuSounds() {
+    ClearList(menuSounds);
+}
+void CSfxManager::ClearGameSounds() {
+    ClearList(gameSounds);
+}
+void CSfxManager::ClearFighterSounds() {
+    ClearList(fighterSounds);
+}
 
 void CSfxManager::UpdateAll(uint32_t ms) {
     for (CSfx* s : gameSounds) s->Update(ms);

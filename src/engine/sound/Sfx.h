@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-
-
 enum SfxType : int32_t {
     SfxPlain = 0,
     SfxMenu = 1,

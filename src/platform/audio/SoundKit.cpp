@@ -17,16 +17,16 @@ void ToAl(const Vec3& v, ALfloat out[3]) {
     out[2] = -v.z;
 }
 
-HResult AlResult() { return alGetError() == AL_NO_ERROR ? kOk : kFail; }
+HResult AlResult() {
+    return alGetError() == AL_NO_ERROR ? kOk : kFail;
+}
 
 ALenum AlFormat(const WaveFormat& f) {
     if (f.formatTag != kWaveFormatPcm) return AL_NONE;
-    if (f.bitsPerSample == 8) return f.channels == 1   ? AL_FORMAT_MONO8
-                                     : f.channels == 2 ? AL_FORMAT_STEREO8
-                                                       : AL_NONE;
-    if (f.bitsPerSample == 16) return f.channels == 1   ? AL_FORMAT_MONO16
-                                      : f.channels == 2 ? AL_FORMAT_STEREO16
-                                                        : AL_NONE;
+    if (f.bitsPerSample == 8)
+        return f.channels == 1 ? AL_FORMAT_MONO8 : f.channels == 2 ? AL_FORMAT_STEREO8 : AL_NONE;
+    if (f.bitsPerSample == 16)
+        return f.channels == 1 ? AL_FORMAT_MONO16 : f.channels == 2 ? AL_FORMAT_STEREO16 : AL_NONE;
     return AL_NONE;
 }
 
@@ -38,8 +38,12 @@ float VolumeToGain(int32_t hundredthsDb) {
     return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-CSoundDevice* SoundCurrentDevice() { return g_currentDevice; }
-void SoundSetCurrentDevice(CSoundDevice* device) { g_currentDevice = device; }
+CSoundDevice* SoundCurrentDevice() {
+    return g_currentDevice;
+}
+void SoundSetCurrentDevice(CSoundDevice* device) {
+    g_currentDevice = device;
+}
 
 CSoundDevice::~CSoundDevice() {
     if (g_currentDevice == this) g_currentDevice = nullptr;
@@ -74,8 +78,7 @@ HResult CSoundDevice::SetVirtualization(bool on) {
     if (!context) return kFail;
     ALCdevice* d = static_cast<ALCdevice*>(device);
     if (!alcIsExtensionPresent(d, "ALC_SOFT_HRTF")) return on ? kFail : kOk;
-    auto reset =
-        reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(d, "alcResetDeviceSOFT"));
+    auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(d, "alcResetDeviceSOFT"));
     if (!reset) return kFail;
     const ALCint attributes[] = {ALC_FREQUENCY, frequency, ALC_HRTF_SOFT,
                                  on ? ALC_DONT_CARE_SOFT : ALC_FALSE, 0};

@@ -25,7 +25,9 @@ enum Sound3DMode { Sound3DNormal = 0, Sound3DHeadRelative = 1 };
 
 // Hundredths of a decibel to a linear gain; kVolumeMin and below is silence.
 float VolumeToGain(int32_t hundredthsDb);
-inline bool FrequencyInRange(double hz) { return hz >= kFrequencyMin && hz <= kFrequencyMax; }
+inline bool FrequencyInRange(double hz) {
+    return hz >= kFrequencyMin && hz <= kFrequencyMax;
+}
 
 struct Sound3DParams {
     Vec3 position{0, 0, 0};
@@ -102,8 +104,8 @@ public:
     // A sound from a WAVE file (a game path).
     HResult Create(CSound*& out, const std::string& path, uint32_t flags);
     // A sound from 8- or 16-bit PCM, mono or stereo.
-    HResult CreateFromMemory(CSound*& out, const void* data, size_t size,
-                             const WaveFormat& format, uint32_t flags);
+    HResult CreateFromMemory(CSound*& out, const void* data, size_t size, const WaveFormat& format,
+                             uint32_t flags);
 
     // Makes this device's context current (for other users of the same output).
     void MakeCurrent();

@@ -290,4 +290,6 @@ std::string CCDAudio::ErrorText(uint32_t code) const {
     }
 }
 
-void CCDAudio::ShowError(uint32_t code) { SysMessageBox(nullptr, ErrorText(code), "MCI Error"); }
+void CCDAudio::ShowError(uint32_t code) {
+    SysMessageBox(nullptr, ErrorText(code), "MCI Error");
+}

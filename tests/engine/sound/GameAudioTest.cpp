@@ -148,7 +148,8 @@ TEST_F(GameAudioNullDevice, VolumesComeFromTheSettings) {
 }
 
 TEST_F(GameAudioNullDevice, PlaylistPlaysInOrderFromTheSecondAndWraps) {
-    for (const char* name : {"a.ogg", "b.ogg", "c.ogg"}) Put(std::string("mine/") + name, OggTone(0.3, 300));
+    for (const char* name : {"a.ogg", "b.ogg", "c.ogg"})
+        Put(std::string("mine/") + name, OggTone(0.3, 300));
     Put("mine/notes.txt", {'x'});
     UseMusicDirectory("mine");
     g_SoundSettings.musicSource = MusicDirectory;
@@ -187,7 +188,8 @@ TEST_F(GameAudioNullDevice, MusicDirectoryWithTrailingSeparatorsFindsTheSameFile
 }
 
 TEST_F(GameAudioNullDevice, PlaylistInRandomOrderPicksAnyEntry) {
-    for (const char* name : {"a.ogg", "b.ogg", "c.ogg", "d.ogg"}) Put(std::string("mine/") + name, OggTone(0.1, 300));
+    for (const char* name : {"a.ogg", "b.ogg", "c.ogg", "d.ogg"})
+        Put(std::string("mine/") + name, OggTone(0.1, 300));
     UseMusicDirectory("mine");
     g_SoundSettings.musicSource = MusicDirectory;
     g_SoundSettings.randomOrder = 1;
@@ -201,7 +203,9 @@ TEST_F(GameAudioNullDevice, PlaylistInRandomOrderPicksAnyEntry) {
         const std::string now = MusicFile();
         ASSERT_FALSE(now.empty());
         if (!previous.empty()) {
-            const size_t p = size_t(std::find(g_MusicPlaylist.paths.begin(), g_MusicPlaylist.paths.end(), previous) - g_MusicPlaylist.paths.begin());
+            const size_t p = size_t(
+                std::find(g_MusicPlaylist.paths.begin(), g_MusicPlaylist.paths.end(), previous) -
+                g_MusicPlaylist.paths.begin());
             if (now != g_MusicPlaylist.paths[(p + 1) % 4]) ++outOfOrder;
         }
         seen.insert(now);
@@ -250,7 +254,8 @@ TEST_F(GameAudioNullDevice, PlaylistOfOnlyBadTracksStopsTrying) {
 
 TEST_F(GameAudioNullDevice, FighterSetsLoadFromTheirFolders) {
     for (int i = 0; i < kFighterSoundSlots; ++i)
-        Put("sounds/fighter1/" + Utf16ToUtf8(kFighterSoundFiles[i]), EncodeWave(Tone(0.02, 200 + 10 * i)));
+        Put("sounds/fighter1/" + Utf16ToUtf8(kFighterSoundFiles[i]),
+            EncodeWave(Tone(0.02, 200 + 10 * i)));
     Put("sounds/fighter2/throw.wav", EncodeWave(Tone(0.02, 500)));
     ASSERT_TRUE(Succeeded(InitSound(nullptr)));
     LoadPlayerSounds(5, 0);
@@ -282,7 +287,8 @@ TEST_F(GameAudioTest, WithoutASoundDeviceTheGameRunsSilent) {
         ASSERT_NE(g_pSfxManager, nullptr);
         EXPECT_FALSE(g_pSfxManager->HasDevice());
         // The menu sounds exist and do nothing.
-        for (CSfx* s : {g_MenuSounds.click1, g_MenuSounds.click2, g_MenuSounds.over, g_MenuSounds.type}) {
+        for (CSfx* s :
+             {g_MenuSounds.click1, g_MenuSounds.click2, g_MenuSounds.over, g_MenuSounds.type}) {
             ASSERT_NE(s, nullptr);
             EXPECT_FALSE(s->HasSound());
             EXPECT_TRUE(Failed(s->Play(false)));

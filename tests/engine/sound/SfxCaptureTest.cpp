@@ -18,7 +18,8 @@ protected:
         SetAllVolumes(1.0f);
         manager = new CSfxManager(nullptr);
         ASSERT_TRUE(manager->HasDevice()) << "the wave-file driver did not open";
-        if (!IsCapturing(out)) GTEST_SKIP() << "OpenAL's driver was settled earlier in this process";
+        if (!IsCapturing(out))
+            GTEST_SKIP() << "OpenAL's driver was settled earlier in this process";
     }
     void TearDown() override {
         delete manager;
@@ -89,7 +90,7 @@ TEST_F(SfxCapture, GroupAndMasterVolumesScaleTheSound) {
         {SfxWorld, CSfxManager::SetWorldVolume, 0.5f, 0.166},
         {SfxFighter, CSfxManager::SetFightersVolume, 0.5f, 0.166},
         {SfxMusic, CSfxManager::SetMusicVolume, 0.5f, 0.166},
-        {SfxPlain, CSfxManager::SetWorldVolume, 0.5f, 1.0},  // not its group
+        {SfxPlain, CSfxManager::SetWorldVolume, 0.5f, 1.0},             // not its group
         {SfxWorldAmbient, CSfxManager::SetWorldVolume, 0.25f, 0.0343},  // -2928
     };
     for (const Case& k : cases) {

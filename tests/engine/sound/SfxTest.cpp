@@ -61,17 +61,12 @@ TEST_F(SfxTest, VolumeCurveWithGroups) {
         int32_t db;
     };
     const Case cases[] = {
-        {SfxPlain, 1, 1, 1, 1, 1, 0},
-        {SfxPlain, 0.5f, 1, 1, 1, 1, -1557},
-        {SfxPlain, 0, 1, 1, 1, 1, -10000},
-        {SfxPlain, 1, 0, 1, 1, 1, -10000},
+        {SfxPlain, 1, 1, 1, 1, 1, 0},          {SfxPlain, 0.5f, 1, 1, 1, 1, -1557},
+        {SfxPlain, 0, 1, 1, 1, 1, -10000},     {SfxPlain, 1, 0, 1, 1, 1, -10000},
         {SfxPlain, 1, 1, 0, 0, 0, 0},  // plain sounds have only the master volume
-        {SfxWorld, 1, 1, 0.5f, 1, 1, -1557},
-        {SfxWorldAmbient, 1, 1, 0.5f, 1, 1, -1557},
-        {SfxFighter, 1, 1, 1, 0.5f, 1, -1557},
-        {SfxMusic, 1, 1, 1, 1, 0.5f, -1557},
-        {SfxMenu, 1, 1, 0, 0, 0, 0},
-        {SfxOther, 0.5f, 0.5f, 1, 1, 1, -2928},
+        {SfxWorld, 1, 1, 0.5f, 1, 1, -1557},   {SfxWorldAmbient, 1, 1, 0.5f, 1, 1, -1557},
+        {SfxFighter, 1, 1, 1, 0.5f, 1, -1557}, {SfxMusic, 1, 1, 1, 1, 0.5f, -1557},
+        {SfxMenu, 1, 1, 0, 0, 0, 0},           {SfxOther, 0.5f, 0.5f, 1, 1, 1, -2928},
         {SfxWorld, 0.001f, 1, 1, 1, 1, -5976},  // truncated toward zero
     };
     for (const Case& k : cases) {
@@ -115,7 +110,7 @@ TEST_F(SfxTest, FrequencyOutsideTheRangeKeepsTheLastAccepted) {
         int32_t hz;
         bool accepted;
         int32_t current;
-    } cases[] = {{30000, true, 30000}, {-5000, false, 30000}, {99, false, 30000},
+    } cases[] = {{30000, true, 30000}, {-5000, false, 30000},  {99, false, 30000},
                  {100, true, 100},     {200000, true, 200000}, {200001, false, 200000},
                  {0, false, 200000},  // 0 re-applies the stored one, refused again
                  {44100, true, 44100}, {0, true, 44100}};
@@ -156,7 +151,7 @@ TEST_F(SfxTest, StereoLoadsOnlyForTwoDimensionalTypes) {
     const struct {
         int type;
         bool stereoLoads;
-    } cases[] = {{SfxPlain, true},  {SfxMenu, false},         {SfxWorld, false}, {SfxFighter, false},
+    } cases[] = {{SfxPlain, true}, {SfxMenu, false},        {SfxWorld, false}, {SfxFighter, false},
                  {SfxMusic, true}, {SfxWorldAmbient, true}, {SfxOther, true}};
     for (const auto& k : cases) {
         SfxParams p = Params(k.type);
@@ -223,7 +218,9 @@ TEST_F(SfxTest, DamagedFilesAreSkipped) {
         SfxParams p = Params(SfxPlain);
         CSfx s(manager, path.c_str(), &p);
         EXPECT_EQ(s.HasSound(), k.loads) << k.name;
-        if (!k.loads) EXPECT_TRUE(Failed(s.Play(false))) << k.name;
+        if (!k.loads) {
+            EXPECT_TRUE(Failed(s.Play(false))) << k.name;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ std::string MakeTestDir(const char* name) {
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
@@ -65,9 +65,11 @@ bool UseNullDevice() {
 
 bool UseWaveCapture(const std::string& dir, const std::string& outWav) {
     if (!Choose("wave " + outWav)) return false;
-    WriteConfig(dir, "[general]\nchannels = stereo\nsample-type = int16\nhrtf = false\n"
-                     "output-limiter = false\ndither = false\n"
-                     "[wave]\nfile = " + outWav + "\n");
+    WriteConfig(dir,
+                "[general]\nchannels = stereo\nsample-type = int16\nhrtf = false\n"
+                "output-limiter = false\ndither = false\n"
+                "[wave]\nfile = " +
+                    outWav + "\n");
     setenv("ALSOFT_DRIVERS", "wave", 1);
     return true;
 }
@@ -100,7 +102,9 @@ bool ReadCapture(const std::string& path, Capture& out) {
     out.right.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
         const uint8_t* frame = data + i * f.blockAlign;
-        auto sample = [&](int c) { return int16_t(frame[2 * c] | frame[2 * c + 1] << 8) / 32768.0f; };
+        auto sample = [&](int c) {
+            return int16_t(frame[2 * c] | frame[2 * c + 1] << 8) / 32768.0f;
+        };
         out.left[i] = sample(0);
         out.right[i] = sample(f.channels > 1 ? 1 : 0);
     }
@@ -135,4 +139,6 @@ std::vector<Burst> Bursts(const std::vector<float>& channel, int rate, float thr
     return bursts;
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

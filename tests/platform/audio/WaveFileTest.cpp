@@ -134,8 +134,8 @@ TEST(SoundKit, VolumeToGain) {
     const struct {
         int32_t hundredthsDb;
         float gain;
-    } cases[] = {{0, 1.0f}, {-600, 0.501f}, {-2000, 0.1f}, {-6000, 0.001f}, {-10000, 0.0f},
-                 {-12000, 0.0f}, {300, 1.0f}};
+    } cases[] = {{0, 1.0f},      {-600, 0.501f}, {-2000, 0.1f}, {-6000, 0.001f},
+                 {-10000, 0.0f}, {-12000, 0.0f}, {300, 1.0f}};
     for (const auto& k : cases)
         EXPECT_NEAR(VolumeToGain(k.hundredthsDb), k.gain, 0.001f) << k.hundredthsDb;
 }

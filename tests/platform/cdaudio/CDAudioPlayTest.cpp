@@ -22,8 +22,7 @@ std::string WriteDiscImage(const std::string& dir, double seconds, double hz) {
         }
     }
     WriteFileBytes(dir + "/disc.bin", bin);
-    const std::string cue =
-        "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string cue = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     WriteFileBytes(dir + "/disc.cue", {cue.begin(), cue.end()});
     return dir + "/disc.cue";
 }
