@@ -188,6 +188,51 @@ TEST_F(SfxCapture, ThreeDSoundIsLouderOnItsSide) {
     }
 }
 
+TEST_F(SfxCapture, LoudnessFallsWithDistanceBetweenMinimumAndMaximum) {
+    struct Case {
+        float distance;
+        double ratio;  // to the sound at its minimum distance
+    };
+    // Minimum distance 2, maximum 12: inverse distance, clamped.
+    const Case cases[] = {{2, 1.0}, {1, 1.0}, {4, 0.5}, {8, 0.25}, {12, 1.0 / 6}};
+    for (const Case& k : cases) {
+        SfxParams p = Plain(SfxWorld);
+        p.minDistance = 2;
+        p.maxDistance = 12;
+        p.position[2] = k.distance;
+        CSfx* s = Load("tone.wav", Tone(0.15, 500), p);
+        s->Play(false);
+        WaitUntilStopped(s);
+        SleepMs(80);
+    }
+    const Capture c = Finish();
+    const auto bursts = Bursts(c.left, c.rate, 0.005f);
+    ASSERT_EQ(bursts.size(), std::size(cases));
+    const double first = Rms(c.left, bursts[0].start, bursts[0].end);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double ratio = Rms(c.left, bursts[i].start, bursts[i].end) / first;
+        EXPECT_NEAR(ratio, cases[i].ratio, cases[i].ratio * 0.1)
+            << "distance " << cases[i].distance;
+    }
+}
+
+TEST_F(SfxCapture, MenuSoundsStayWithTheListener) {
+    // The listener far away and turned: a head-relative sound is still ahead at full level.
+    manager->SetListenerPosition({500, 0, 300});
+    manager->SetListenerOrientation({1, 0, 0}, {0, 1, 0});
+    SfxParams menu = Plain(SfxMenu);
+    CSfx* near = Load("menu.wav", Tone(0.15, 500), menu);
+    near->Play(false);
+    WaitUntilStopped(near);
+    const Capture c = Finish();
+    const auto bursts = Bursts(c.left, c.rate);
+    ASSERT_EQ(bursts.size(), 1u);
+    const double l = Rms(c.left, bursts[0].start, bursts[0].end);
+    const double r = Rms(c.right, bursts[0].start, bursts[0].end);
+    EXPECT_NEAR(l / r, 1.0, 0.05);
+    EXPECT_GT(l, 0.1);
+}
+
 TEST_F(SfxCapture, SoundBeyondItsMaximumDistanceIsMuted) {
     SfxParams p = Plain(SfxWorld);
     p.maxDistance = 10.0f;
