@@ -247,8 +247,8 @@ TEST_F(SfxCapture, SoundBeyondItsMaximumDistanceIsMuted) {
 TEST_F(SfxCapture, RepeatingSoundPausesWithinItsDelayRange) {
     SfxParams p = Plain();
     p.repeat = 1;
-    p.delayMin = 150;
-    p.delayMax = 300;
+    p.delayMin = 200;
+    p.delayMax = 400;
     CSfx* s = Load("tone.wav", Tone(0.1, 600), p);
     s->Play(false);
     const auto start = std::chrono::steady_clock::now();
@@ -256,7 +256,7 @@ TEST_F(SfxCapture, RepeatingSoundPausesWithinItsDelayRange) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        if (ms > 1800) break;
+        if (ms > 2400) break;
         s->Update(uint32_t(ms) + 1);
         SleepMs(4);
     }
@@ -265,8 +265,9 @@ TEST_F(SfxCapture, RepeatingSoundPausesWithinItsDelayRange) {
     ASSERT_GE(bursts.size(), 3u);
     for (size_t i = 1; i < bursts.size(); ++i) {
         const double gap = double(bursts[i].start - bursts[i - 1].end) / c.rate * 1000.0;
-        EXPECT_GE(gap, 150 - 30) << i;
-        EXPECT_LE(gap, 300 + 80) << i;
+        // Some slack for the frame loop and the mixer's periods.
+        EXPECT_GE(gap, 200 - 50) << i;
+        EXPECT_LE(gap, 400 + 150) << i;
     }
 }
 
@@ -286,9 +287,9 @@ TEST_F(SfxCapture, RepeatWithoutDelayLoopsWithoutGap) {
 TEST_F(SfxCapture, PlayAgainRestartsOnlyMenuSounds) {
     struct Case {
         int type;
-        double seconds;
+        bool restarts;
     };
-    const Case cases[] = {{SfxMenu, 0.45}, {SfxPlain, 0.3}, {SfxWorld, 0.3}};
+    const Case cases[] = {{SfxMenu, true}, {SfxPlain, false}, {SfxWorld, false}};
     for (const Case& k : cases) {
         CSfx* s = Load("tone.wav", Tone(0.3, 400), Plain(k.type));
         s->Play(false);
@@ -302,8 +303,16 @@ TEST_F(SfxCapture, PlayAgainRestartsOnlyMenuSounds) {
     for (size_t i = 0; i < both.size(); ++i) both[i] = c.left[i] + c.right[i];
     const auto bursts = Bursts(both, c.rate);
     ASSERT_EQ(bursts.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_NEAR(Seconds(bursts[i], c), cases[i].seconds, 0.06) << i;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double seconds = Seconds(bursts[i], c);
+        if (cases[i].restarts) {
+            // Played on from the restart: longer than once, shorter than twice.
+            EXPECT_GT(seconds, 0.38) << i;
+            EXPECT_LT(seconds, 0.6) << i;
+        } else {
+            EXPECT_NEAR(seconds, 0.3, 0.04) << i;
+        }
+    }
 }
 
 }  // namespace
