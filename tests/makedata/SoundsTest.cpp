@@ -85,6 +85,7 @@ TEST(MakeDataSounds, GameLoadsEveryGeneratedSound) {
 
     ShutdownSound();
     ASSERT_EQ(chdir(old.c_str()), 0);
+    RemoveTestDir(dir);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ protected:
         SetDefaultConfig();
         g_GameState = StateNothing;
         if (chdir(oldDir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir;
+        RemoveTestDir(dir);
     }
     void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
         FsCreateDirectories(relative.substr(0, relative.find_last_of('/')));

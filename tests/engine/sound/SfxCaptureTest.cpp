@@ -24,6 +24,7 @@ protected:
     void TearDown() override {
         delete manager;
         SetAllVolumes(1.0f);
+        RemoveTestDir(dir);
     }
     static void SetAllVolumes(float v) {
         CSfxManager::SetMasterVolume(v);

@@ -24,6 +24,7 @@ protected:
         if (manager) manager->SetFrequencyScale(1.0f);
         delete manager;
         ResetVolumes();
+        RemoveTestDir(dir);
     }
     static void ResetVolumes() {
         CSfxManager::SetMasterVolume(1);

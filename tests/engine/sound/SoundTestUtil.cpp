@@ -4,6 +4,7 @@
 #include "platform/fs/Path.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,11 @@ std::string MakeTestDir(const char* name) {
     buffer.push_back(0);
     const char* made = mkdtemp(buffer.data());
     return made ? made : root;
+}
+
+void RemoveTestDir(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -9,6 +9,7 @@
 
 // A new empty folder for one test.
 std::string MakeTestDir(const char* name);
+void RemoveTestDir(const std::string& dir);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A sine tone of the given length, with short fades so that its ends are clean.

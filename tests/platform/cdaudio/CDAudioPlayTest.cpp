@@ -55,6 +55,7 @@ TEST(CDAudioPlay, DiscTrackIsHeard) {
     for (size_t i = bursts[0].start + 1; i < bursts[0].end; ++i)
         if ((c.left[i - 1] < 0) != (c.left[i] < 0)) ++crossings;
     EXPECT_NEAR(double(crossings) / seconds, 2 * 441.0, 40.0);
+    RemoveTestDir(dir);
 }
 
 }  // namespace
