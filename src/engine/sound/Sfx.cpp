@@ -161,7 +161,9 @@ HResult CSfx::LoadOgg(const std::string& path, int type) {
     // A file that is not Ogg Vorbis is skipped.
     if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return kFail;
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->rate <= 0 || (info->channels > 1 && Is3DType(type))) {
+    // Without a device nothing could hold the decoded sound.
+    if (!manager->HasDevice() || !info || info->channels < 1 || info->rate <= 0 ||
+        (info->channels > 1 && Is3DType(type))) {
         ov_clear(&vf);
         return kFail;
     }
