@@ -176,11 +176,14 @@ HResult CSfx::LoadOgg(const std::string& path, int type) {
     format.avgBytesPerSec = uint32_t(2 * info->channels * info->rate);
     bytesPerSecond = format.avgBytesPerSec;
 
-    std::vector<char> pcm;
+    // Sized from the stream's length where it tells one; grown by doubling otherwise.
+    const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+    const uint64_t expected = frames > 0 ? uint64_t(frames) * format.blockAlign + 4096 : 1 << 20;
+    std::vector<char> pcm(size_t(std::min<uint64_t>(kOggDecodeLimit, expected)));
     size_t used = 0;
     int section = 0;
     while (used < kOggDecodeLimit) {
-        if (pcm.size() - used < 65536) pcm.resize(std::min(kOggDecodeLimit, pcm.size() + 1048576));
+        if (pcm.size() - used < 4096) pcm.resize(std::min(kOggDecodeLimit, pcm.size() * 2));
         const long r =
             ov_read(&vf, pcm.data() + used, int(std::min<size_t>(pcm.size() - used, 1 << 20)), 0, 2,
                     1, &section);
