@@ -349,7 +349,6 @@ HResult CSfxManager::Init(WindowHandle w) {
     if (Succeeded(device->Initialize()) && Succeeded(device->SetPrimaryFormat(2, 22050, 16))) {
         device->SetListenerPosition(listenerPosition);
         device->SetListenerOrientation(listenerFront, listenerTop);
-        SoundSetCurrentDevice(device);
         return kOk;
     }
     delete device;

@@ -8,8 +8,6 @@
 
 namespace {
 
-CSoundDevice* g_currentDevice = nullptr;
-
 // Left-handed game space to OpenAL's right-handed space.
 void ToAl(const Vec3& v, ALfloat out[3]) {
     out[0] = v.x;
@@ -38,15 +36,7 @@ float VolumeToGain(int32_t hundredthsDb) {
     return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-CSoundDevice* SoundCurrentDevice() {
-    return g_currentDevice;
-}
-void SoundSetCurrentDevice(CSoundDevice* device) {
-    g_currentDevice = device;
-}
-
 CSoundDevice::~CSoundDevice() {
-    if (g_currentDevice == this) g_currentDevice = nullptr;
     if (context) {
         if (alcGetCurrentContext() == static_cast<ALCcontext*>(context))
             alcMakeContextCurrent(nullptr);
@@ -83,12 +73,6 @@ HResult CSoundDevice::SetVirtualization(bool on) {
     const ALCint attributes[] = {ALC_FREQUENCY, frequency, ALC_HRTF_SOFT,
                                  on ? ALC_DONT_CARE_SOFT : ALC_FALSE, 0};
     return reset(d, attributes) ? kOk : kFail;
-}
-
-std::string CSoundDevice::DeviceName() const {
-    if (!device) return {};
-    const ALCchar* name = alcGetString(static_cast<ALCdevice*>(device), ALC_DEVICE_SPECIFIER);
-    return name ? name : "";
 }
 
 void CSoundDevice::MakeCurrent() {

@@ -56,13 +56,11 @@ public:
     // without kSoundCtrlFrequency.
     HResult SetFrequency(uint32_t hz);
     uint32_t GetFrequency() const { return frequency; }
-    uint32_t NativeFrequency() const { return nativeFrequency; }
     HResult SetPlayPosition(size_t byteOffset);
     // 3D only (kSoundCtrl3D); a minimum or maximum distance of 0 or less is refused.
     HResult Get3DParams(Sound3DParams& out) const;
     HResult Set3DParams(const Sound3DParams& params);
     bool Is3D() const { return (flags & kSoundCtrl3D) != 0; }
-    uint32_t Flags() const { return flags; }
     // Re-applies the gain, muting a 3D sound beyond its maximum distance when asked to.
     void ApplyGain();
 
@@ -94,8 +92,6 @@ public:
     HResult SetPrimaryFormat(int channels, int frequency, int bits);
     // Head-related virtualisation where the output suits it (headphones); off for false.
     HResult SetVirtualization(bool on);
-    bool IsOpen() const { return context != nullptr; }
-    std::string DeviceName() const;
 
     HResult SetListenerPosition(const Vec3& position);
     HResult SetListenerOrientation(const Vec3& front, const Vec3& top);
@@ -107,7 +103,7 @@ public:
     HResult CreateFromMemory(CSound*& out, const void* data, size_t size, const WaveFormat& format,
                              uint32_t flags);
 
-    // Makes this device's context current (for other users of the same output).
+    // Makes this device's context the current one.
     void MakeCurrent();
 
 private:
@@ -116,7 +112,3 @@ private:
     Vec3 listenerPosition{0, 0, 0};
     int frequency = 0;
 };
-
-// The device that sound start-up opened, or null (the CD player and video play through it).
-CSoundDevice* SoundCurrentDevice();
-void SoundSetCurrentDevice(CSoundDevice* device);
