@@ -19,6 +19,7 @@ bool WriteDataTree(const std::string& dir) {
         {"fighter skeleton", WriteSkeleton},
         {"engine cube maps", WriteEngineMaps},
         {"effects", WriteEffects},
+        {"sounds", WriteSounds},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -10,6 +10,8 @@ bool WriteEngineMaps(const std::string& dir);
 bool WriteEffects(const std::string& dir);
 bool WriteLang(const std::string& dir);
 bool WriteSkeleton(const std::string& dir);
+// Menu sounds, both fighters' sound sets and the music.
+bool WriteSounds(const std::string& dir);
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

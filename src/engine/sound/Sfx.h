@@ -1,11 +1,14 @@
 #pragma once
 // Sound effects: one manager with volume groups and three lists of sounds, and CSfx, one
 // loaded 2D or 3D sound.
+#include "platform/audio/SoundKit.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/window/Window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum SfxType : int32_t {
@@ -44,6 +47,13 @@ struct ArenaSoundRecord {
     char path[256] = {};
     uint32_t type = 0;
 };
+static_assert(sizeof(ArenaSoundRecord) == 296);
+static_assert(offsetof(ArenaSoundRecord, position) == 24);
+static_assert(offsetof(ArenaSoundRecord, path) == 36);
+static_assert(offsetof(ArenaSoundRecord, type) == 292);
+
+// The Ogg decoder's limit on one sound's PCM.
+constexpr size_t kOggDecodeLimit = 62914560;
 
 class CSfxManager;
 
@@ -76,15 +86,28 @@ public:
     void Release();
 
     const SfxParams& Params() const { return params; }
+    // The frequency the device last accepted (Hz, scaled).
     int32_t CurrentFrequency() const { return currentFrequency; }
-    bool HasSound() const { return loaded; }
+    bool HasSound() const { return sound != nullptr; }
+    CSound* Sound() const { return sound; }
+    const std::u16string& FileName() const { return fileName; }
+    uint32_t NextStart() const { return nextStart; }
 
     uint8_t notLevelSound = 1;
 
 private:
+    friend class CSfxManager;
+    HResult LoadWave(const std::string& path, int type);
+    HResult LoadOgg(const std::string& path, int type);
+
+    CSound* sound = nullptr;
     CSfxManager* manager = nullptr;
+    Sound3DParams params3D;
     SfxParams params;
-    bool loaded = false;
+    std::u16string fileName;
+    uint8_t playing = 0;
+    uint32_t nextStart = 0;
+    uint32_t bytesPerSecond = 0;
     int32_t currentFrequency = 0;
 };
 
@@ -96,6 +119,11 @@ public:
     CSfxManager& operator=(const CSfxManager&) = delete;
 
     HResult Init(WindowHandle window);
+    // A type above 6 creates nothing and succeeds.
+    HResult CreateBuffer(CSound*& out, const std::string& path, int type);
+    HResult CreateBufferFromMemory(CSound*& out, const void* data, size_t size,
+                                   const WaveFormat& format, int type);
+    // 0 no virtualisation, 1 full and 2 light head-related virtualisation.
     HResult Set3DAlgorithm(int algorithm);
     HResult SetListenerPosition(const Vec3& position);
     HResult SetListenerOrientation(const Vec3& front, const Vec3& top);
@@ -104,6 +132,10 @@ public:
     static void SetMusicVolume(float v);
     static void SetWorldVolume(float v);
     static void SetFightersVolume(float v);
+    static float MasterVolume();
+    // The group volume of a sound type (1.0 for the types only the master volume scales).
+    static float GroupVolume(int type);
+    static float FrequencyScale();
 
     CSfx* CreateGameSound(const char16_t* name, const SfxParams* params);
     CSfx* AddMenuSound(CSfx* sfx);
@@ -115,11 +147,19 @@ public:
     void UpdateAll(uint32_t ms);
     void StartLevelSounds();
 
+    bool HasDevice() const { return device != nullptr; }
+    CSoundDevice* Device() const { return device; }
+
     std::vector<CSfx*> menuSounds;
     std::vector<CSfx*> gameSounds;
     std::vector<CSfx*> fighterSounds;
 
 private:
+    CSoundDevice* device = nullptr;
+    Vec3 listenerPosition{0, 0, 0};
+    Vec3 listenerFront{0, 0, 1};
+    Vec3 listenerTop{0, 1, 0};
+    int algorithm = 0;
     WindowHandle window = nullptr;
 };
 
