@@ -22,7 +22,9 @@ class ShellTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_TRUE(WriteDataTree(dir));
+        // What the graphics need to start; the sounds are left out to keep the test quick.
+        ASSERT_TRUE(WriteEngineTextures(dir) && WriteEngineMaps(dir) && WriteEffects(dir) &&
+                    WriteLang(dir));
         FakeClock::Install(100000);
         SysSetMessageBoxesShown(false);
     }
