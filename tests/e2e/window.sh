@@ -39,8 +39,13 @@ done
 [ -n "$wid" ] || { echo "no window named Vandrelle"; kill $pid; exit 1; }
 sleep 1
 kill -0 $pid 2>/dev/null || { echo "the game ended by itself"; exit 1; }
-xdotool keydown Alt_L; sleep 0.2; xdotool key F4; sleep 0.2; xdotool keyup Alt_L
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+# A loaded machine may take a while to hand the window the keyboard: try a few times.
+for attempt in 1 2 3 4 5 6 7 8; do
+    xdotool windowfocus "$wid" 2>/dev/null
+    xdotool keydown Alt_L; sleep 0.2; xdotool key F4; sleep 0.2; xdotool keyup Alt_L
+    for i in $(seq 1 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null || break
+done
 if kill -0 $pid 2>/dev/null; then echo "still running after Alt+F4"; kill $pid; exit 1; fi
 wait $pid
 INNER

@@ -1,0 +1,22 @@
+#include "engine/physics/MeshSet.h"
+
+#include "engine/render/MeshObject.h"
+
+void CMeshSet::Render() {
+    for (CMeshObject* m : meshes)
+        if (m) m->Render();
+}
+
+void CMeshSet::RenderShadowVolume() {
+    for (CMeshObject* m : meshes)
+        if (m) m->RenderShadowVolume();
+}
+
+void CMeshSet::Release() {
+    for (CMeshObject*& m : meshes) {
+        if (!m) continue;
+        m->Release();
+        delete m;
+        m = nullptr;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class CMeshObject;
+
+// Eight mesh slots a fighter body can carry; drawn and released in slot order.
+class CMeshSet {
+public:
+    static constexpr int kSlots = 8;
+    CMeshObject* meshes[kSlots] = {};
+
+    void Render();
+    void RenderShadowVolume();
+    // Releases and deletes each present mesh, clearing its slot.
+    void Release();
+};

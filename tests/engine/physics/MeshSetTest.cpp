@@ -1,0 +1,16 @@
+#include "engine/physics/MeshSet.h"
+
+#include "engine/render/MeshObject.h"
+
+#include <gtest/gtest.h>
+
+TEST(MeshSet, ReleaseDeletesPresentMeshesAndClearsTheirSlots) {
+    CMeshSet set;
+    set.meshes[0] = new CMeshObject;
+    set.meshes[5] = new CMeshObject;
+    set.Render();  // meshes without geometry draw nothing
+    set.RenderShadowVolume();
+    set.Release();
+    for (CMeshObject* m : set.meshes) EXPECT_EQ(m, nullptr);
+    set.Release();  // an empty set stays empty
+}
