@@ -21,23 +21,29 @@ void FakeClock::Remove() {
     SysSetClock(nullptr);
 }
 
-void TempDirTest::SetUp() {
-    const char* base = std::getenv("KESTRUNE_TEST_TMP");
-    std::string root = base ? base : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(root);
-    std::string pattern = root + "/kestrune-XXXXXX";
+std::string MakeTestDir(const char* prefix) {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    const char* made = mkdtemp(buf.data());
+    return made ? made : "";
+}
+
+void RemoveTestDir(const std::string& dir) {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
+void TempDirTest::SetUp() {
+    dir = MakeTestDir("kestrune");
+    ASSERT_FALSE(dir.empty());
     previous = std::filesystem::current_path().string();
     std::filesystem::current_path(dir);
 }
 
 void TempDirTest::TearDown() {
     std::filesystem::current_path(previous);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    RemoveTestDir(dir);
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// A new empty folder under the system's temporary folder, and its removal.
+std::string MakeTestDir(const char* prefix);
+void RemoveTestDir(const std::string& dir);
+
 // Runs the test inside a new empty folder (the game reads and writes its working folder).
 class TempDirTest : public ::testing::Test {
 protected:

@@ -10,22 +10,6 @@
 #include <cstdlib>
 #include <thread>
 
-std::string MakeTestDir(const char* name) {
-    const char* base = std::getenv("KESTRUNE_TEST_TMP");
-    std::string root = base && *base ? base : "/tmp";
-    FsCreateDirectories(root);
-    std::string pattern = root + "/" + name + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return made ? made : root;
-}
-
-void RemoveTestDir(const std::string& dir) {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-}
-
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

@@ -1,15 +1,13 @@
 #pragma once
 // Fixtures for the sound tests: generated sounds in a temporary folder, and OpenAL's
 // wave-file driver capturing what the game plays.
+#include "TestSupport.h"
 #include "makedata/Audio.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A new empty folder for one test.
-std::string MakeTestDir(const char* name);
-void RemoveTestDir(const std::string& dir);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A sine tone of the given length, with short fades so that its ends are clean.
