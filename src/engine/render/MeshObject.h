@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CMaterial;
+struct CMaterial;
 class CPhysObject;
 
 // The arena object record as the mesh reads it: 344 bytes.
