@@ -448,8 +448,9 @@ void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {
         const XBoneCombination& combination = (*c->boneCombinations)[i];
         if (!ComputePalette(c, combination)) break;
         if (!shadow) {
-            CMaterial* m =
-                combination.attribId < c->numMaterials ? c->materials[combination.attribId] : nullptr;
+            CMaterial* m = combination.attribId < c->numMaterials
+                               ? c->materials[combination.attribId]
+                               : nullptr;
             fx->SetTexture("texL0", m ? m->diffuse : nullptr);
         }
         fx->SetMatrixArray("mWorldMatrixArray", boneMatrices, c->paletteSize);

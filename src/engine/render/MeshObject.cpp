@@ -31,7 +31,10 @@ bool CameraSeesBox(const float*, const float*) {
     return true;
 }
 
-// The physics boxes of an object's collision geometries, as min x, y, z, max x, y, z.
+constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
+
+}  // namespace
+
 std::vector<Box6> PhysicsBoxes(const CPhysObject* object) {
     std::vector<Box6> boxes;
     if (!object || !object->geoms) return boxes;
@@ -44,10 +47,6 @@ std::vector<Box6> PhysicsBoxes(const CPhysObject* object) {
     }
     return boxes;
 }
-
-constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
-
-}  // namespace
 
 std::string LightmapMeshName(const std::string& path) {
     if (path.size() < 2) return {};

@@ -32,6 +32,9 @@ using BoxVisibleFn = bool (*)(const float* boxMin, const float* boxMax);
 CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* specularLevel,
                            const char* cube, const char* effect, bool fighterMode);
 
+// The physics boxes of an object's collision geometries (none without an object).
+std::vector<Box6> PhysicsBoxes(const CPhysObject* object);
+
 // The lightmap mesh beside a mesh file ("box.x" -> "box_l.x"); empty for names too short.
 std::string LightmapMeshName(const std::string& path);
 // The specular-level texture of a diffuse texture ("wood.jpg" -> "wood_SL.jpg").

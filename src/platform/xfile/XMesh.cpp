@@ -201,8 +201,7 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     std::vector<uint8_t> vertices = VertexBytes();
     if (vertices.empty() || indices.empty()) return kFail;
     HResult hr = device->CreateVertexBuffer(uint32_t(vertices.size()), Pool::Managed, &gpu.vb);
-    if (Succeeded(hr))
-        hr = device->CreateIndexBuffer(uint32_t(indices.size() * 4), true, &gpu.ib);
+    if (Succeeded(hr)) hr = device->CreateIndexBuffer(uint32_t(indices.size() * 4), true, &gpu.ib);
     if (Failed(hr)) {
         gpu.Free();
         return hr;
@@ -230,8 +229,8 @@ HResult CXMesh::DrawSubset(uint32_t attribId) const {
     HResult result = kOk;
     for (const XAttributeRange& r : gpu.table) {
         if (r.attribId != attribId || r.faceCount == 0) continue;
-        HResult hr = device->DrawIndexedPrimitive(Primitive::TriangleList, 0, r.faceStart * 3,
-                                                  r.faceCount);
+        HResult hr =
+            device->DrawIndexedPrimitive(Primitive::TriangleList, 0, r.faceStart * 3, r.faceCount);
         if (Failed(hr)) result = hr;
     }
     return result;

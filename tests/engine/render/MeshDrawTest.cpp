@@ -1,0 +1,331 @@
+// Static and skinned meshes drawn on a real device through the game's effects, read back.
+#include <string>
+#include <vector>
+
+#include "GfxFixture.h"
+#include "engine/render/AnimMesh.h"
+#include "engine/render/MeshObject.h"
+#include "engine/render/ResourceManager.h"
+#include "game/Camera.h"
+#include "makedata/Image.h"
+#include "platform/fs/Path.h"
+#include "platform/gfx/Effect.h"
+#include "platform/xfile/XScene.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF000080u;
+
+// A square of side 2 facing -z (clockwise as seen from there), uv 0..1 across it.
+XMeshData Square(std::vector<Vec2> uv, const char* texture) {
+    XMeshData m;
+    m.name = "square";
+    m.positions = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+    m.normals.assign(4, Vec3{0, 0, -1});
+    m.indices = {0, 1, 2, 0, 2, 3};
+    m.faceAttributes = {0, 0};
+    m.texSets = 1;
+    m.tex[0] = std::move(uv);
+    if (texture) {
+        XMaterial mat;
+        mat.textureFilename = texture;
+        m.materials = {mat};
+    }
+    return m;
+}
+
+XSceneData OneMesh(XMeshData mesh) {
+    XSceneData s;
+    XFrameData f;
+    f.name = "root";
+    f.meshes.push_back(std::move(mesh));
+    s.frames.push_back(std::move(f));
+    return s;
+}
+
+XFrameData Frame(const char* name, Vec3 t, std::vector<XFrameData> children = {}) {
+    XFrameData f;
+    f.name = name;
+    f.transform = MatrixTranslation(t.x, t.y, t.z);
+    f.children = std::move(children);
+    return f;
+}
+
+// Bip01 at the origin, the arm hanging from it, the forearm 0.75 below. "raise" turns the arm a
+// quarter turn about z (swinging it from down to +x) over the first second, then holds.
+XSceneData Skeleton() {
+    XSceneData s;
+    s.ticksPerSecond = 10;
+    s.frames.push_back(
+        Frame("Bip01", {0, 0, 0}, {Frame("Arm", {0, 0, 0}, {Frame("ForeArm", {0, -0.75f, 0})})}));
+    XAnimationData still;
+    still.frameName = "Arm";
+    still.rotation = {{0, QuatIdentity()}, {20, QuatIdentity()}};
+    XAnimationData raise = still;
+    Quat up = QuatRotationAxis({0, 0, 1}, kPi / 2);
+    raise.rotation = {{0, QuatIdentity()}, {10, up}, {20, up}};
+    s.animationSets = {{"stand", {still}}, {"raise", {raise}}};
+    return s;
+}
+
+// A bar 0.3 wide and 1.5 long hanging from the origin: the top row follows the arm, the
+// bottom row the forearm, the middle row both by half.
+XSceneData Bar(const char* texture) {
+    XMeshData m;
+    m.name = "bar";
+    const float w = 0.15f;
+    m.positions = {{-w, 0, 0},      {w, 0, 0},     {w, -0.75f, 0},
+                   {-w, -0.75f, 0}, {w, -1.5f, 0}, {-w, -1.5f, 0}};
+    m.indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+    m.faceAttributes = {0, 0, 0, 0};
+    m.texSets = 1;
+    m.tex[0].assign(6, Vec2{0.5f, 0.5f});
+    if (texture) {
+        XMaterial mat;
+        mat.textureFilename = texture;
+        m.materials = {mat};
+    }
+    m.hasSkin = true;
+    Mat4 foreArmOffset = MatrixTranslation(0, 0.75f, 0);
+    m.bones.push_back({"Arm", {0, 1, 2, 3}, {1, 1, 0.5f, 0.5f}, MatrixIdentity()});
+    m.bones.push_back({"ForeArm", {2, 3, 4, 5}, {0.5f, 0.5f, 1, 1}, foreArmOffset});
+    XSceneData s;
+    XFrameData f;
+    f.name = "Body";
+    f.meshes.push_back(std::move(m));
+    s.frames.push_back(std::move(f));
+    return s;
+}
+
+class MeshDraw : public GfxFixture {
+protected:
+    void SetUp() override {
+        GfxFixture::SetUp();
+        if (HasFatalFailure()) return;
+        g_ResourceManager.ReleaseAll();
+        g_ResourceManager.SetLightCubeMap(nullptr);
+        g_ResourceManager.SetSpecularCubeMap(nullptr);
+        g_ResourceManager.SetShadowMap(nullptr);
+    }
+    void TearDown() override {
+        g_ResourceManager.ReleaseAll();
+        GfxFixture::TearDown();
+    }
+
+    // What the frame renderer does before the world draws, looking from eye to at.
+    static void BeginView(Vec3 eye, Vec3 at) {
+        g_Camera.eye[0] = eye.x, g_Camera.eye[1] = eye.y, g_Camera.eye[2] = eye.z;
+        g_Camera.lookAt[0] = at.x, g_Camera.lookAt[1] = at.y, g_Camera.lookAt[2] = at.z;
+        g_Camera.Apply();
+        g_ResourceManager.SetVectorAll("Cam", {eye.x, eye.y, eye.z, 0});
+        g_ResourceManager.SetVectorAll("Lgh", {0, 0.6f, -0.8f, 0});
+        g_ResourceManager.SetMatrixAll("View", g_matView);
+        g_ResourceManager.SetMatrixAll("ViewProj", g_matViewProj);
+        g_ResourceManager.SetMatrixAll("Projection", g_matProjection);
+        g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::CCW));
+        g_pDevice->SetRenderState(RS::Lighting, 0);
+        g_pDevice->SetRenderState(RS::ZEnable, 1);
+        g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
+        g_pDevice->Clear(1 | 2 | 4, kBackground, 1.0f, 0);
+    }
+
+    // Loads a fighter model beside the skeleton, placed 5 in front of the origin, unturned.
+    static void PlaceFighter(CAnimMesh& m, const char* model) {
+        ASSERT_EQ(m.LoadModel(model, false), kOk);
+        m.scale = 1;
+        m.heading = 1.5707963705062866f;
+        m.SetPosition(0, 0, 5);
+    }
+
+    void WriteFighters() {
+        ASSERT_TRUE(FsCreateDirectories("Meshes\\Fighters\\Shadow"));
+        ASSERT_TRUE(FsCreateDirectories("Meshes\\Fighters\\test"));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", Skeleton(), true));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\bar.x", Bar("skin.png"), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\barebar.x", Bar(nullptr), false));
+        std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        ASSERT_TRUE(
+            XSaveScene("Meshes\\Fighters\\test\\plain.x", OneMesh(Square(uv, nullptr)), false));
+        ASSERT_TRUE(
+            WritePng(dir, "Meshes/Fighters/test/skin.png", Image(8, 8, {230, 40, 40, 255})));
+    }
+};
+
+bool IsBackground(uint32_t c) {
+    return (c & 0xFFFFFF) == (kBackground & 0xFFFFFF);
+}
+
+TEST_F(MeshDraw, StaticMeshShowsItsDiffuseTimesItsLightmapWhereItIsPlaced) {
+    // The lightmap's coordinates run mirrored in x, so the square's left half samples the
+    // lightmap's dark right half: only the second texture set can put the dark side there.
+    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+    std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<Vec2> mirrored = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall.x", OneMesh(Square(uv, "paint.png")), false));
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall_l.x", OneMesh(Square(mirrored, "wall_LM.png")), false));
+    ASSERT_TRUE(WritePng(dir, "Meshes/X/paint.png", Image(8, 8, {200, 120, 40, 255})));
+    Image light(16, 16, {255, 255, 255, 255});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) light.at(x, y) = {60, 60, 60, 255};
+    ASSERT_TRUE(WritePng(dir, "Meshes/X/wall_LM.png", light));
+
+    CMeshObject wall;
+    wall.isStatic = 1;
+    ASSERT_EQ(wall.Load("Meshes\\X\\wall.x"), kOk);
+    ASSERT_EQ(wall.materialCount, 1u);
+    ASSERT_NE(wall.materials[0], nullptr);
+    wall.SetTransform(1, 0, 5, QuatIdentity());  // the right half of the view
+    BeginView({0, 0, 0}, {0, 0, 1});
+    wall.Render();
+
+    // One unit at distance 5 is 58 pixels: the square spans x 160..276, y 62..178.
+    uint32_t dark = Pixel(189, 120), bright = Pixel(247, 120);
+    EXPECT_GT(Red(bright), 180);
+    EXPECT_NEAR(Green(bright), 120, 25);
+    EXPECT_LT(Red(dark), 90);
+    EXPECT_GT(Red(dark), 25);
+    EXPECT_GT(Red(dark), Green(dark));
+    for (auto [x, y] : {std::pair{130, 120}, {218, 40}, {218, 200}, {300, 120}})
+        EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(MeshDraw, FighterModelsWithoutMaterials) {
+    WriteFighters();
+    struct Case {
+        const char* what;
+        const char* model;
+        int x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"an unskinned model is drawn in the grey material", "Meshes\\Fighters\\test\\plain.x", 160,
+         120, true},
+        {"a skinned model has no effect to draw with", "Meshes\\Fighters\\test\\barebar.x", 160,
+         150, false},
+    };
+    for (const Case& k : cases) {
+        CAnimMesh m;
+        PlaceFighter(m, k.model);
+        m.Update(0);
+        BeginView({0, 0, 0}, {0, 0, 1});
+        m.Render();
+        uint32_t c = Pixel(k.x, k.y);
+        if (k.drawn) {
+            for (int channel : {Red(c), Green(c), Blue(c)}) EXPECT_NEAR(channel, 128, 3) << k.what;
+        } else {
+            EXPECT_TRUE(IsBackground(c)) << k.what;
+        }
+    }
+}
+
+TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\bar.x");
+    auto reddish = [](uint32_t c) { return Red(c) > 90 && Red(c) > 2 * Green(c); };
+    // Below the shoulder where the arm hangs, and to its right where the raised arm points.
+    const std::pair<int, int> hanging{160, 175}, raised{215, 120};
+
+    m.SetAnimation(0, 0, 0.0001, 1, 100, true);
+    m.Update(0.5);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    EXPECT_TRUE(reddish(Pixel(hanging.first, hanging.second)));
+    EXPECT_TRUE(IsBackground(Pixel(raised.first, raised.second)));
+
+    m.SetAnimation(1, 0, 0.0001, 1, 100, true);
+    m.Update(1.0);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    EXPECT_TRUE(IsBackground(Pixel(hanging.first, hanging.second)));
+    EXPECT_TRUE(reddish(Pixel(raised.first, raised.second)));
+    // The blended middle row stays between the two bones: no gap or stray piece along the arm.
+    for (int x = 170; x <= 240; x += 10) EXPECT_TRUE(reddish(Pixel(x, 120))) << x;
+}
+
+TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
+    // A box above a white floor, lit from straight above: its volume shades the floor below.
+    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+    XMeshData box;
+    for (int i = 0; i < 8; ++i) {
+        float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 2.0f : 1.0f, z = (i & 4) ? 0.5f : -0.5f;
+        box.positions.push_back({x, y, z});
+        box.normals.push_back(Vec3Normalize({x, y - 1.5f, z}));
+    }
+    box.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                   2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    box.faceAttributes.assign(12, 0);
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", OneMesh(box), false));
+
+    struct Case {
+        const char* what;
+        bool isStatic;
+        bool shaded;
+    };
+    const Case cases[] = {{"a movable mesh casts", false, true},
+                          {"a static mesh is lit by its lightmap and casts none", true, false}};
+    for (const Case& k : cases) {
+        CMeshObject crate;
+        crate.isStatic = k.isStatic;
+        ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
+        BeginView({0, 8, -0.5f}, {0, 0, 0});
+        struct FloorVertex {
+            float x, y, z;
+            uint32_t colour;
+        };
+        FloorVertex floor[4] = {{-20, 0, -20, 0xFFFFFFFFu},
+                                {-20, 0, 20, 0xFFFFFFFFu},
+                                {20, 0, -20, 0xFFFFFFFFu},
+                                {20, 0, 20, 0xFFFFFFFFu}};
+        g_pDevice->SetTransform(TS::World, Mat4{});
+        g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+        g_pDevice->SetTexture(0, nullptr);
+        g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse);
+        g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, floor, sizeof(FloorVertex));
+
+        ASSERT_NE(g_pShadowEffect, nullptr);
+        g_pShadowEffect->SetVector("Lgh", {0, 10, 0, 0});
+        g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
+        uint32_t passes = 0;
+        ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
+        ASSERT_EQ(g_pShadowEffect->BeginPass(0), kOk);
+        crate.RenderShadowVolume();
+        g_pShadowEffect->EndPass();
+        g_pShadowEffect->End();
+        RenderShadows();
+
+        uint32_t below = Pixel(kWidth / 2, kHeight / 2);
+        if (k.shaded) {
+            for (int channel : {Red(below), Green(below), Blue(below)}) {
+                EXPECT_LT(channel, 200) << k.what;
+                EXPECT_GT(channel, 60) << k.what;
+            }
+        } else {
+            EXPECT_EQ(below & 0xFFFFFF, 0xFFFFFFu) << k.what;
+        }
+        EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
+    }
+}
+
+TEST_F(MeshDraw, EffectsDeclareWhatTheMeshDrawsSet) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> parameters;
+    };
+    const Case cases[] = {
+        {"effects\\default.fx",
+         {"World", "WorldView", "Projection", "texL0", "texL1", "texL2", "texL3"}},
+        {"effects\\dynamic.fx",
+         {"World", "WorldView", "Projection", "Lgh", "texL0", "texL1", "texL2", "texL3", "texL4"}},
+        {"effects\\AnimMesh.fx",
+         {"ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones", "texL0", "texL1", "texL2"}},
+        {"Effects\\shadow.fx", {"World", "ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones"}},
+    };
+    for (const Case& k : cases) {
+        GfxEffect* fx = g_ResourceManager.GetEffect(k.file);
+        ASSERT_NE(fx, nullptr) << k.file;
+        for (const char* p : k.parameters) EXPECT_TRUE(fx->HasParameter(p)) << k.file << " " << p;
+    }
+}
+
+}  // namespace
