@@ -51,8 +51,9 @@ XFrameData Frame(const char* name, Vec3 t, std::vector<XFrameData> children = {}
     return f;
 }
 
-// Bip01 at the origin, the arm hanging from it, the forearm 0.75 below. "raise" turns the arm a
-// quarter turn about z (swinging it from down to +x) over the first second, then holds.
+// Bip01 at the origin, the arm hanging from it, the forearm 0.75 below. Over the first second
+// "raise" turns the arm a quarter turn about z (from down to +x) and bends the forearm back
+// down, then holds.
 XSceneData Skeleton() {
     XSceneData s;
     s.ticksPerSecond = 10;
@@ -64,7 +65,12 @@ XSceneData Skeleton() {
     XAnimationData raise = still;
     Quat up = QuatRotationAxis({0, 0, 1}, kPi / 2);
     raise.rotation = {{0, QuatIdentity()}, {10, up}, {20, up}};
-    s.animationSets = {{"stand", {still}}, {"raise", {raise}}};
+    XAnimationData bend;
+    bend.frameName = "ForeArm";
+    Quat down = QuatRotationAxis({0, 0, 1}, -kPi / 2);
+    bend.rotation = {{0, QuatIdentity()}, {10, down}, {20, down}};
+    bend.position = {{0, {0, -0.75f, 0}}, {20, {0, -0.75f, 0}}};
+    s.animationSets = {{"stand", {still}}, {"raise", {raise, bend}}};
     return s;
 }
 
@@ -224,7 +230,7 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
     PlaceFighter(m, "Meshes\\Fighters\\test\\bar.x");
     auto reddish = [](uint32_t c) { return Red(c) > 90 && Red(c) > 2 * Green(c); };
     // Below the shoulder where the arm hangs, and to its right where the raised arm points.
-    const std::pair<int, int> hanging{160, 175}, raised{215, 120};
+    const std::pair<int, int> hanging{160, 175}, raised{185, 120};
 
     m.SetAnimation(0, 0, 0.0001, 1, 100, true);
     m.Update(0.5);
@@ -237,10 +243,13 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
     m.Update(1.0);
     BeginView({0, 0, 0}, {0, 0, 1});
     m.Render();
+    // Raised: the upper arm along +x at shoulder height, the forearm hanging from x = 0.75.
     EXPECT_TRUE(IsBackground(Pixel(hanging.first, hanging.second)));
-    EXPECT_TRUE(reddish(Pixel(raised.first, raised.second)));
-    // The blended middle row stays between the two bones: no gap or stray piece along the arm.
-    for (int x = 170; x <= 240; x += 10) EXPECT_TRUE(reddish(Pixel(x, 120))) << x;
+    for (auto [x, y] : {std::pair{175, 120}, {195, 120}, {204, 140}, {204, 155}})
+        EXPECT_TRUE(reddish(Pixel(x, y))) << x << "," << y;
+    // Nothing of the forearm goes on along x or stays where it hung.
+    for (auto [x, y] : {std::pair{240, 120}, {250, 120}, {160, 190}})
+        EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
 }
 
 TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
