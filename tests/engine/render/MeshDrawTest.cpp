@@ -75,17 +75,19 @@ XSceneData Skeleton() {
 }
 
 // A bar 0.3 wide and 1.5 long hanging from the origin: the top row follows the arm, the
-// bottom row the forearm, the middle row both by half.
+// bottom row the forearm, the middle row both by half. Beside it a patch at (-0.6, 0) that
+// follows the root and the arm by half each: raised, it lands midway, at (-0.3, -0.3).
 XSceneData Bar(const char* texture) {
     XMeshData m;
     m.name = "bar";
     const float w = 0.15f;
-    m.positions = {{-w, 0, 0},      {w, 0, 0},     {w, -0.75f, 0},
-                   {-w, -0.75f, 0}, {w, -1.5f, 0}, {-w, -1.5f, 0}};
-    m.indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
-    m.faceAttributes = {0, 0, 0, 0};
+    m.positions = {{-w, 0, 0},      {w, 0, 0},      {w, -0.75f, 0}, {-w, -0.75f, 0},
+                   {w, -1.5f, 0},   {-w, -1.5f, 0}, {-0.75f, w, 0}, {-0.45f, w, 0},
+                   {-0.45f, -w, 0}, {-0.75f, -w, 0}};
+    m.indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5, 6, 7, 8, 6, 8, 9};
+    m.faceAttributes.assign(6, 0);
     m.texSets = 1;
-    m.tex[0].assign(6, Vec2{0.5f, 0.5f});
+    m.tex[0].assign(m.positions.size(), Vec2{0.5f, 0.5f});
     if (texture) {
         XMaterial mat;
         mat.textureFilename = texture;
@@ -93,8 +95,12 @@ XSceneData Bar(const char* texture) {
     }
     m.hasSkin = true;
     Mat4 foreArmOffset = MatrixTranslation(0, 0.75f, 0);
-    m.bones.push_back({"Arm", {0, 1, 2, 3}, {1, 1, 0.5f, 0.5f}, MatrixIdentity()});
+    m.bones.push_back({"Arm",
+                       {0, 1, 2, 3, 6, 7, 8, 9},
+                       {1, 1, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+                       MatrixIdentity()});
     m.bones.push_back({"ForeArm", {2, 3, 4, 5}, {0.5f, 0.5f, 1, 1}, foreArmOffset});
+    m.bones.push_back({"Bip01", {6, 7, 8, 9}, {0.5f, 0.5f, 0.5f, 0.5f}, MatrixIdentity()});
     XSceneData s;
     XFrameData f;
     f.name = "Body";
@@ -238,6 +244,7 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
     m.Render();
     EXPECT_TRUE(reddish(Pixel(hanging.first, hanging.second)));
     EXPECT_TRUE(IsBackground(Pixel(raised.first, raised.second)));
+    EXPECT_TRUE(reddish(Pixel(125, 120)));  // the patch
 
     m.SetAnimation(1, 0, 0.0001, 1, 100, true);
     m.Update(1.0);
@@ -248,7 +255,9 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
     for (auto [x, y] : {std::pair{175, 120}, {195, 120}, {204, 140}, {204, 155}})
         EXPECT_TRUE(reddish(Pixel(x, y))) << x << "," << y;
     // Nothing of the forearm goes on along x or stays where it hung.
-    for (auto [x, y] : {std::pair{240, 120}, {250, 120}, {160, 190}})
+    // The patch midway between where the root and the arm alone would put it.
+    EXPECT_TRUE(reddish(Pixel(143, 137)));
+    for (auto [x, y] : {std::pair{240, 120}, {250, 120}, {160, 190}, {125, 120}, {160, 155}})
         EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
 }
 
