@@ -11,6 +11,7 @@
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/xfile/XScene.h"
+#include "platform/xfile/XTestUtil.h"
 
 namespace {
 
@@ -34,31 +35,14 @@ XMeshData Square(std::vector<Vec2> uv, const char* texture) {
     return m;
 }
 
-XSceneData OneMesh(XMeshData mesh) {
-    XSceneData s;
-    XFrameData f;
-    f.name = "root";
-    f.meshes.push_back(std::move(mesh));
-    s.frames.push_back(std::move(f));
-    return s;
-}
-
-XFrameData Frame(const char* name, Vec3 t, std::vector<XFrameData> children = {}) {
-    XFrameData f;
-    f.name = name;
-    f.transform = MatrixTranslation(t.x, t.y, t.z);
-    f.children = std::move(children);
-    return f;
-}
-
 // Bip01 at the origin, the arm hanging from it, the forearm 0.75 below. Over the first second
 // "raise" turns the arm a quarter turn about z (from down to +x) and bends the forearm back
 // down, then holds.
 XSceneData Skeleton() {
     XSceneData s;
     s.ticksPerSecond = 10;
-    s.frames.push_back(
-        Frame("Bip01", {0, 0, 0}, {Frame("Arm", {0, 0, 0}, {Frame("ForeArm", {0, -0.75f, 0})})}));
+    s.frames.push_back(FrameAt("Bip01", {0, 0, 0},
+                               {FrameAt("Arm", {0, 0, 0}, {FrameAt("ForeArm", {0, -0.75f, 0})})}));
     XAnimationData still;
     still.frameName = "Arm";
     still.rotation = {{0, QuatIdentity()}, {20, QuatIdentity()}};
@@ -101,12 +85,7 @@ XSceneData Bar(const char* texture) {
                        MatrixIdentity()});
     m.bones.push_back({"ForeArm", {2, 3, 4, 5}, {0.5f, 0.5f, 1, 1}, foreArmOffset});
     m.bones.push_back({"Bip01", {6, 7, 8, 9}, {0.5f, 0.5f, 0.5f, 0.5f}, MatrixIdentity()});
-    XSceneData s;
-    XFrameData f;
-    f.name = "Body";
-    f.meshes.push_back(std::move(m));
-    s.frames.push_back(std::move(f));
-    return s;
+    return SceneWithMesh("Body", m);
 }
 
 class MeshDraw : public GfxFixture {
@@ -156,8 +135,8 @@ protected:
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\bar.x", Bar("skin.png"), false));
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\barebar.x", Bar(nullptr), false));
         std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        ASSERT_TRUE(
-            XSaveScene("Meshes\\Fighters\\test\\plain.x", OneMesh(Square(uv, nullptr)), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\plain.x",
+                               SceneWithMesh("root", Square(uv, nullptr)), false));
         ASSERT_TRUE(
             WritePng(dir, "Meshes/Fighters/test/skin.png", Image(8, 8, {230, 40, 40, 255})));
     }
@@ -173,8 +152,10 @@ TEST_F(MeshDraw, StaticMeshShowsItsDiffuseTimesItsLightmapWhereItIsPlaced) {
     ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
     std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<Vec2> mirrored = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
-    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall.x", OneMesh(Square(uv, "paint.png")), false));
-    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall_l.x", OneMesh(Square(mirrored, "wall_LM.png")), false));
+    ASSERT_TRUE(
+        XSaveScene("Meshes\\X\\wall.x", SceneWithMesh("root", Square(uv, "paint.png")), false));
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall_l.x",
+                           SceneWithMesh("root", Square(mirrored, "wall_LM.png")), false));
     ASSERT_TRUE(WritePng(dir, "Meshes/X/paint.png", Image(8, 8, {200, 120, 40, 255})));
     Image light(16, 16, {255, 255, 255, 255});
     for (int y = 0; y < 16; ++y)
@@ -273,7 +254,7 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
     box.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                    2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
     box.faceAttributes.assign(12, 0);
-    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", OneMesh(box), false));
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false));
 
     struct Case {
         const char* what;
