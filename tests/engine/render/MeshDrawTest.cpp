@@ -242,6 +242,42 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
         EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
 }
 
+// A white quad through four corners, drawn from both sides.
+void DrawWhiteQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    struct Vertex {
+        Vec3 p;
+        uint32_t colour;
+    };
+    Vertex v[4] = {{a, 0xFFFFFFFFu}, {b, 0xFFFFFFFFu}, {c, 0xFFFFFFFFu}, {d, 0xFFFFFFFFu}};
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(Vertex));
+}
+
+// What the world does for the shadows: the volumes in one pass of the shadow effect, then the
+// renderer's darkening of the stencilled pixels.
+template <typename Draw>
+void CastShadows(uint32_t pass, Vec4 light, Draw draw) {
+    ASSERT_NE(g_pShadowEffect, nullptr);
+    g_pShadowEffect->SetVector("Lgh", light);
+    g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
+    uint32_t passes = 0;
+    ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
+    ASSERT_EQ(g_pShadowEffect->BeginPass(pass), kOk);
+    draw();
+    g_pShadowEffect->EndPass();
+    g_pShadowEffect->End();
+    RenderShadows();
+}
+
+bool Shaded(uint32_t c) {
+    for (int channel : {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)})
+        if (channel >= 200 || channel <= 60) return false;
+    return true;
+}
+
 TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
     // A box above a white floor, lit from straight above: its volume shades the floor below.
     ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
@@ -268,42 +304,28 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
         crate.isStatic = k.isStatic;
         ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
         BeginView({0, 8, -0.5f}, {0, 0, 0});
-        struct FloorVertex {
-            float x, y, z;
-            uint32_t colour;
-        };
-        FloorVertex floor[4] = {{-20, 0, -20, 0xFFFFFFFFu},
-                                {-20, 0, 20, 0xFFFFFFFFu},
-                                {20, 0, -20, 0xFFFFFFFFu},
-                                {20, 0, 20, 0xFFFFFFFFu}};
-        g_pDevice->SetTransform(TS::World, Mat4{});
-        g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
-        g_pDevice->SetTexture(0, nullptr);
-        g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse);
-        g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, floor, sizeof(FloorVertex));
-
-        ASSERT_NE(g_pShadowEffect, nullptr);
-        g_pShadowEffect->SetVector("Lgh", {0, 10, 0, 0});
-        g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
-        uint32_t passes = 0;
-        ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
-        ASSERT_EQ(g_pShadowEffect->BeginPass(0), kOk);
-        crate.RenderShadowVolume();
-        g_pShadowEffect->EndPass();
-        g_pShadowEffect->End();
-        RenderShadows();
-
-        uint32_t below = Pixel(kWidth / 2, kHeight / 2);
-        if (k.shaded) {
-            for (int channel : {Red(below), Green(below), Blue(below)}) {
-                EXPECT_LT(channel, 200) << k.what;
-                EXPECT_GT(channel, 60) << k.what;
-            }
-        } else {
-            EXPECT_EQ(below & 0xFFFFFF, 0xFFFFFFu) << k.what;
-        }
+        DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+        CastShadows(0, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
+        EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
     }
+}
+
+TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
+    // Lit from behind the camera, the raised arm shades the wall behind it, and the place
+    // where the arm hung is left lit.
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\bar.x");
+    m.SetAnimation(1, 0, 0.0001, 1, 100, true);
+    m.Update(1.0);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
+    CastShadows(1, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
+    // At the wall, 8 away, one unit is 36 pixels: the upper arm's middle is at x = 0.4.
+    EXPECT_TRUE(Shaded(Pixel(174, 120)));
+    EXPECT_FALSE(Shaded(Pixel(160, 140)));
+    EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(MeshDraw, EffectsDeclareWhatTheMeshDrawsSet) {
