@@ -471,6 +471,7 @@ void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {
 // (the grey of a model without materials).
 void CAnimMesh::RenderUnskinned(AnimMeshContainer* c) {
     GfxDevice* d = g_pDevice;
+    if (!c->xMaterials || !c->materials) return;
     d->SetTransform(TS::World, world);
     uint32_t lighting = d->GetRenderState(RS::Lighting);
     d->SetRenderState(RS::Lighting, 1);
