@@ -1,4 +1,5 @@
 // Static and skinned meshes drawn on a real device through the game's effects, read back.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,30 @@ XSceneData Bar(const char* texture) {
     return SceneWithMesh("Body", m);
 }
 
+// A strip across x from -1.5 to 1.5, 0.2 high, of 30 segments each following a bone of its
+// own; the bones name the root and the arm in turn, both unmoved in the "stand" pose.
+XSceneData Strip() {
+    XMeshData m;
+    m.name = "strip";
+    m.hasSkin = true;
+    for (uint32_t b = 0; b < 30; ++b) {
+        uint32_t v = uint32_t(m.positions.size());
+        float x0 = -1.5f + 0.1f * float(b), x1 = x0 + 0.1f;
+        m.positions.insert(m.positions.end(),
+                           {{x0, 0.1f, 0}, {x1, 0.1f, 0}, {x1, -0.1f, 0}, {x0, -0.1f, 0}});
+        m.indices.insert(m.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        m.faceAttributes.insert(m.faceAttributes.end(), {0, 0});
+        m.bones.push_back(
+            {b % 2 ? "Arm" : "Bip01", {v, v + 1, v + 2, v + 3}, {1, 1, 1, 1}, MatrixIdentity()});
+    }
+    m.texSets = 1;
+    m.tex[0].assign(m.positions.size(), Vec2{0.5f, 0.5f});
+    XMaterial mat;
+    mat.textureFilename = "skin.png";
+    m.materials = {mat};
+    return SceneWithMesh("Body", m);
+}
+
 class MeshDraw : public GfxFixture {
 protected:
     void SetUp() override {
@@ -134,6 +159,7 @@ protected:
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", Skeleton(), true));
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\bar.x", Bar("skin.png"), false));
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\barebar.x", Bar(nullptr), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\strip.x", Strip(), true));
         std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\plain.x",
                                SceneWithMesh("root", Square(uv, nullptr)), false));
@@ -240,6 +266,26 @@ TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
     EXPECT_TRUE(reddish(Pixel(143, 137)));
     for (auto [x, y] : {std::pair{240, 120}, {250, 120}, {160, 190}, {125, 120}, {160, 155}})
         EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(MeshDraw, ASkinOfMoreBonesThanThePaletteIsDrawnWhole) {
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\strip.x");
+    const auto* body =
+        static_cast<AnimMeshContainer*>(XFrameFind(m.visibleRoot, "Body")->meshContainer);
+    ASSERT_GE(body->boneCombinationCount, 2u);
+    m.SetAnimation(0, 0, 0.0001, 1, 100, true);
+    m.Update(0.5);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    for (int b = 0; b < 30; ++b) {
+        int x = 160 + int(std::lround(58 * (-1.45f + 0.1f * float(b))));
+        uint32_t c = Pixel(x, 120);
+        EXPECT_TRUE(Red(c) > 90 && Red(c) > 2 * Green(c)) << "segment " << b;
+    }
+    EXPECT_TRUE(IsBackground(Pixel(60, 120)));
+    EXPECT_TRUE(IsBackground(Pixel(260, 120)));
 }
 
 // A white quad through four corners, drawn from both sides.
