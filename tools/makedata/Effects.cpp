@@ -119,7 +119,7 @@ technique CubeLit {
 // Palette skinning: CurNumBones + 1 influences, the last weight making up the rest.
 const char* kSkinning = R"(
 void Skin(out vec3 p, out vec3 n) {
-    ivec4 idx = ivec4(aBlendIndices * 255.0 + 0.5);
+    ivec4 idx = ivec4(aBlendIndices + 0.5);
     float last = 1.0;
     p = vec3(0.0);
     n = vec3(0.0);

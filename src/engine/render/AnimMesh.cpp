@@ -1,7 +1,10 @@
 #include "engine/render/AnimMesh.h"
 
 #include "engine/render/MeshObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/ResourceManager.h"
 #include "kestrune.h"
+#include "platform/gfx/Effect.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -425,18 +428,64 @@ void CAnimMesh::RenderFrames(AnimFrame* f, bool shadow) {
 
 void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {
     CXMesh* mesh = c->meshData.mesh;
-    if (!mesh) return;
+    if (!mesh || !g_pDevice) return;
     if (!c->skinInfo || !c->boneCombinations) {
-        if (shadow) return;
-        // Unskinned: fixed-function drawing under `world`, one subset per material.
-        for (uint32_t i = 0; i < c->numMaterials; ++i) mesh->DrawSubset(i);
+        if (!shadow) RenderUnskinned(c);
         return;
     }
-    // Skinned: the first material's effect draws every combination with its palette
-    // ("mWorldMatrixArray", "CurNumBones" = maxVertexInfluences - 1); the shadow pass sets the
-    // same on the shadow effect. A container with unbound bones is skipped.
-    for (uint32_t i = 0; i < c->boneCombinationCount; ++i) {
-        if (!ComputePalette(c, (*c->boneCombinations)[i])) return;
-        mesh->DrawSubset(i);
+    // A model without materials has no effect; a container with unbound bones has no palette.
+    // Either is left undrawn.
+    GfxEffect* fx = shadow ? g_pShadowEffect
+                           : (c->materials && c->materials[0] ? c->materials[0]->effect : nullptr);
+    if (!fx) return;
+    if (!shadow) {
+        uint32_t passes = 0;
+        if (Failed(fx->Begin(&passes, 0))) return;
+        fx->SetTexture("texL1", g_ResourceManager.GetLightCubeMap());
+        fx->SetTexture("texL2", g_ResourceManager.GetShadowMap());
     }
+    for (uint32_t i = 0; i < c->boneCombinationCount; ++i) {
+        const XBoneCombination& combination = (*c->boneCombinations)[i];
+        if (!ComputePalette(c, combination)) break;
+        if (!shadow) {
+            CMaterial* m = combination.attribId < c->numMaterials
+                               ? c->materials[combination.attribId]
+                               : nullptr;
+            fx->SetTexture("texL0", m ? m->diffuse : nullptr);
+        }
+        fx->SetMatrixArray("mWorldMatrixArray", boneMatrices, c->paletteSize);
+        fx->SetInt("CurNumBones", int(c->maxVertexInfluences) - 1);
+        if (shadow) {
+            fx->CommitChanges();
+            mesh->DrawSubset(i);
+        } else {
+            fx->BeginPass(0);
+            mesh->DrawSubset(i);
+            fx->EndPass();
+        }
+    }
+    if (!shadow) fx->End();
+}
+
+// Fixed-function drawing under `world`; lighting is on so that the material colour shows
+// (the grey of a model without materials).
+void CAnimMesh::RenderUnskinned(AnimMeshContainer* c) {
+    GfxDevice* d = g_pDevice;
+    if (!c->xMaterials || !c->materials) return;
+    d->SetTransform(TS::World, world);
+    uint32_t lighting = d->GetRenderState(RS::Lighting);
+    d->SetRenderState(RS::Lighting, 1);
+    for (uint32_t i = 0; i < c->numMaterials; ++i) {
+        const XContainerMaterial& x = c->xMaterials[i];
+        Material m;
+        m.diffuse = {x.diffuse[0], x.diffuse[1], x.diffuse[2], x.diffuse[3]};
+        m.ambient = {x.ambient[0], x.ambient[1], x.ambient[2], x.ambient[3]};
+        m.specular = {x.specular[0], x.specular[1], x.specular[2], x.specular[3]};
+        m.emissive = {x.emissive[0], x.emissive[1], x.emissive[2], x.emissive[3]};
+        m.power = x.power;
+        d->SetMaterial(m);
+        d->SetTexture(0, c->materials[i] ? c->materials[i]->diffuse : nullptr);
+        c->meshData.mesh->DrawSubset(i);
+    }
+    d->SetRenderState(RS::Lighting, lighting);
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class CMaterial;
+struct CMaterial;
 
 constexpr uint32_t kPaletteSize = 26;
 constexpr const char* kSkeletonPath = "Meshes\\Fighters\\Shadow\\Shadow.x";
@@ -95,6 +95,7 @@ private:
     HResult BindContainer(AnimMeshContainer* container);
     void RenderFrames(AnimFrame* frame, bool shadow);
     void RenderContainer(AnimMeshContainer* container, bool shadow);
+    void RenderUnskinned(AnimMeshContainer* container);
 };
 
 // Builds the indexed-blended mesh of a skinned container from its skinSource.

@@ -1,7 +1,11 @@
 #include "engine/render/MeshObject.h"
 
+#include "engine/physics/PhysObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/ResourceManager.h"
 #include "kestrune.h"
 #include "platform/fs/Path.h"
+#include "platform/gfx/Effect.h"
 #include "platform/text/Text.h"
 #include "platform/xfile/XScene.h"
 
@@ -12,25 +16,37 @@
 
 CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* specularLevel,
                            const char* cube, const char* effect, bool fighterMode) {
-    // Least body until the resource cache makes materials: no material, so nothing draws.
-    return nullptr;
+    uint8_t saved = g_ResourceManager.fighterMode;
+    if (fighterMode) g_ResourceManager.fighterMode = 1;
+    CMaterial* m = g_ResourceManager.GetMaterial(key, lightmap, specularLevel, cube, effect);
+    g_ResourceManager.fighterMode = saved;
+    return m;
 }
 
 namespace {
 
-// The graphics side's view of the world: whether the camera sees a box, and the boxes of a
-// physics object's geometries. Least bodies until the camera and the physics land: every box
-// is seen, and a physics object has no geometry.
+// Whether the camera sees a box. Least body until the match camera keeps a view frustum:
+// every box is seen.
 bool CameraSeesBox(const float*, const float*) {
     return true;
-}
-std::vector<Box6> PhysicsBoxes(const CPhysObject*) {
-    return {};
 }
 
 constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
 
 }  // namespace
+
+std::vector<Box6> PhysicsBoxes(const CPhysObject* object) {
+    std::vector<Box6> boxes;
+    if (!object || !object->geoms) return boxes;
+    for (int32_t i = 0; i < object->geomCount; ++i) {
+        if (!object->geoms[i]) continue;
+        dReal aabb[6];
+        dGeomGetAABB(object->geoms[i], aabb);
+        boxes.push_back({float(aabb[0]), float(aabb[2]), float(aabb[4]), float(aabb[1]),
+                         float(aabb[3]), float(aabb[5])});
+    }
+    return boxes;
+}
 
 std::string LightmapMeshName(const std::string& path) {
     if (path.size() < 2) return {};
@@ -194,17 +210,41 @@ bool CMeshObject::IsVisible(BoxVisibleFn boxVisible, const std::vector<Box6>& ph
 }
 
 void CMeshObject::Render() {
-    if (!mesh || !IsVisible(CameraSeesBox, PhysicsBoxes(physObject))) return;
-    // Each subset whose material has an effect runs the effect's passes with the material's
-    // textures, "World" and "WorldView".
-    for (uint32_t i = 0; i < materialCount; ++i)
-        if (materials && materials[i]) mesh->DrawSubset(i);
+    if (!mesh || !materials || !IsVisible(CameraSeesBox, PhysicsBoxes(physObject))) return;
+    g_matWorld = world;
+    g_matWorldView = world * g_matView;
+    for (uint32_t i = 0; i < materialCount; ++i) {
+        CMaterial* m = materials[i];
+        if (!m || !m->effect) continue;
+        GfxEffect* fx = m->effect;
+        fx->SetTexture("texL0", m->diffuse);
+        fx->SetTexture("texL1", isStatic ? m->lightmap : g_ResourceManager.GetLightCubeMap());
+        fx->SetTexture("texL2", m->specularLevel);
+        fx->SetTexture("texL3", m->cube);
+        if (!isStatic) fx->SetTexture("texL4", g_ResourceManager.GetShadowMap());
+        fx->SetMatrix("WorldView", g_matWorldView);
+        fx->SetMatrix("World", g_matWorld);
+        uint32_t passes = 0;
+        if (Failed(fx->Begin(&passes, 0))) continue;
+        for (uint32_t p = 0; p < passes; ++p) {
+            fx->BeginPass(p);
+            mesh->DrawSubset(i);
+            fx->EndPass();
+        }
+        fx->End();
+    }
 }
 
 void CMeshObject::RenderShadowVolume() {
-    if (!CastsShadow()) return;
-    // Inside the shadow effect's first pass: "World" per object, each subset drawn.
-    for (uint32_t i = 0; i < std::max<uint32_t>(materialCount, 1); ++i) mesh->DrawSubset(i);
+    if (!CastsShadow() || !g_pShadowEffect) return;
+    g_matWorld = world;
+    g_matWorldView = world * g_matView;
+    // The world has opened the shadow effect's pass for mesh volumes.
+    for (uint32_t i = 0; i < std::max<uint32_t>(materialCount, 1); ++i) {
+        g_pShadowEffect->SetMatrix("World", g_matWorld);
+        g_pShadowEffect->CommitChanges();
+        mesh->DrawSubset(i);
+    }
 }
 
 void CMeshObject::GetTriMeshData(TriMeshData& out) const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CMaterial;
+struct CMaterial;
 class CPhysObject;
 
 // The arena object record as the mesh reads it: 344 bytes.
@@ -31,6 +31,9 @@ using BoxVisibleFn = bool (*)(const float* boxMin, const float* boxMax);
 // The resource cache's material for the five names (fighter quality while fighterMode).
 CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* specularLevel,
                            const char* cube, const char* effect, bool fighterMode);
+
+// The physics boxes of an object's collision geometries (none without an object).
+std::vector<Box6> PhysicsBoxes(const CPhysObject* object);
 
 // The lightmap mesh beside a mesh file ("box.x" -> "box_l.x"); empty for names too short.
 std::string LightmapMeshName(const std::string& path);

@@ -20,6 +20,8 @@ struct BackBuffer {
 BackBuffer g_back;
 // GL objects outliving the device (caches released at exit) are dropped without GL calls.
 bool g_contextLive = false;
+GfxDevice* g_currentDevice = nullptr;
+uint64_t g_deviceSerial = 0;
 
 const char* const kAttributeNames[] = {"aPosition",    "aNormal",      "aColor", "aSpecular",
                                        "aTex0",        "aTex1",        "aTex2",  "aTex3",
@@ -472,11 +474,18 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
     d->CreateTexture(1, 1, 1, Pool::Managed, &d->whiteTexture);
     d->whiteTexture->Upload(white, 1, 1);
     d->ResetStates();
+    d->serial = ++g_deviceSerial;
+    g_currentDevice = d;
     *out = d;
     return kOk;
 }
 
+GfxDevice* GfxDevice::Current() {
+    return g_currentDevice;
+}
+
 GfxDevice::~GfxDevice() {
+    if (g_currentDevice == this) g_currentDevice = nullptr;
     delete whiteTexture;
     if (fixedProgram) GfxDeleteProgram(fixedProgram);
     if (context) {

@@ -272,6 +272,11 @@ public:
     static HResult Create(WindowHandle window, const PresentParams& params, GfxDevice** out);
     ~GfxDevice();
 
+    // The device whose GL context is current, or null; meshes draw on it.
+    static GfxDevice* Current();
+    // Distinct for every device created: GL objects made on one are no use to another.
+    uint64_t Serial() const { return serial; }
+
     const Caps& GetCaps() const { return caps; }
     const PresentParams& GetPresentParams() const { return present; }
 
@@ -345,6 +350,7 @@ private:
 
     void* window = nullptr;
     void* context = nullptr;
+    uint64_t serial = 0;
     Caps caps;
     PresentParams present;
     bool lost = false;

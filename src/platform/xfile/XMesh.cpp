@@ -155,9 +155,85 @@ std::vector<uint8_t> CXMesh::VertexBytes() const {
     return out;
 }
 
-HResult CXMesh::DrawSubset(uint32_t attribId) const {
-    // Least body until the graphics device draws meshes: nothing reaches the screen.
+VertexDecl CXMesh::Declaration() const {
+    VertexDecl d;
+    uint16_t off = 0;
+    auto add = [&](VertexType t, VertexUsage u, uint16_t bytes) {
+        d.elements.push_back({off, t, u});
+        off = uint16_t(off + bytes);
+    };
+    add(VertexType::Float3, VertexUsage::Position, 12);
+    int weights = BlendWeights(fvf);
+    const bool lastIsIndices = (fvf & kFvfLastBetaUByte4) != 0;
+    if (lastIsIndices) --weights;
+    if (weights > 0)
+        add(VertexType(int(VertexType::Float1) + weights - 1), VertexUsage::BlendWeight,
+            uint16_t(4 * weights));
+    if (lastIsIndices && BlendWeights(fvf) > 0)
+        add(VertexType::UByte4, VertexUsage::BlendIndices, 4);
+    if (fvf & kFvfNormal) add(VertexType::Float3, VertexUsage::Normal, 12);
+    for (int s = 0; s < TexSets(fvf); ++s)
+        add(VertexType::Float2, VertexUsage(int(VertexUsage::Tex0) + s), 8);
+    d.stride = off;
+    return d;
+}
+
+void CXMesh::GpuBuffers::Free() {
+    // Names made on a device that is gone mean nothing (or something else) to the current one.
+    GfxDevice* current = GfxDevice::Current();
+    if (!current || current->Serial() != deviceSerial) {
+        if (vb) vb->gl = 0;
+        if (ib) ib->gl = 0;
+    }
+    delete vb;
+    delete ib;
+    vb = nullptr;
+    ib = nullptr;
+    deviceSerial = 0;
+}
+
+CXMesh::GpuBuffers::~GpuBuffers() {
+    Free();
+}
+
+HResult CXMesh::BuildBuffers(GfxDevice* device) const {
+    gpu.Free();
+    std::vector<uint8_t> vertices = VertexBytes();
+    if (vertices.empty() || indices.empty()) return kFail;
+    HResult hr = device->CreateVertexBuffer(uint32_t(vertices.size()), Pool::Managed, &gpu.vb);
+    if (Succeeded(hr)) hr = device->CreateIndexBuffer(uint32_t(indices.size() * 4), true, &gpu.ib);
+    if (Failed(hr)) {
+        gpu.Free();
+        return hr;
+    }
+    std::memcpy(gpu.vb->Lock(), vertices.data(), vertices.size());
+    gpu.vb->Unlock();
+    std::memcpy(gpu.ib->Lock(), indices.data(), indices.size() * 4);
+    gpu.ib->Unlock();
+    gpu.decl = Declaration();
+    gpu.table = GetAttributeTable();
+    gpu.deviceSerial = device->Serial();
     return kOk;
+}
+
+HResult CXMesh::DrawSubset(uint32_t attribId) const {
+    GfxDevice* device = GfxDevice::Current();
+    if (!device) return kFail;
+    if (gpu.deviceSerial != device->Serial()) {
+        HResult hr = BuildBuffers(device);
+        if (Failed(hr)) return hr;
+    }
+    device->SetStreamSource(gpu.vb, gpu.decl.stride);
+    device->SetVertexDecl(gpu.decl);
+    device->SetIndices(gpu.ib);
+    HResult result = kOk;
+    for (const XAttributeRange& r : gpu.table) {
+        if (r.attribId != attribId || r.faceCount == 0) continue;
+        HResult hr =
+            device->DrawIndexedPrimitive(Primitive::TriangleList, 0, r.faceStart * 3, r.faceCount);
+        if (Failed(hr)) result = hr;
+    }
+    return result;
 }
 
 namespace {

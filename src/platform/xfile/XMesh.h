@@ -2,6 +2,7 @@
 // A mesh in vertex layouts named by format bits: position (optionally with blend weights
 // and palette indices), normal, one or two texture-coordinate sets. Faces are triangles
 // with a material id each. Reference counted like the meshes it stands in for.
+#include "platform/gfx/Device.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/xfile/XScene.h"
@@ -10,15 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t kFvfXyz = 0x002;
+// kFvfXyz, kFvfNormal, kFvfTex1, kFvfTex2 and kOutOfMemory are the device's.
 constexpr uint32_t kFvfXyzB1 = 0x006;
 constexpr uint32_t kFvfXyzB2 = 0x008;
 constexpr uint32_t kFvfXyzB3 = 0x00a;
 constexpr uint32_t kFvfXyzB4 = 0x00c;
 constexpr uint32_t kFvfPositionMask = 0x400e;
-constexpr uint32_t kFvfNormal = 0x010;
-constexpr uint32_t kFvfTex1 = 0x100;
-constexpr uint32_t kFvfTex2 = 0x200;
 constexpr uint32_t kFvfTexCountMask = 0xf00;
 constexpr uint32_t kFvfLastBetaUByte4 = 0x1000;
 
@@ -26,7 +24,6 @@ constexpr uint32_t kMeshSystemMem = 0x110;
 constexpr uint32_t kMeshManaged = 0x220;
 constexpr uint32_t kMeshOptVertexCache = 0x4000000;
 
-constexpr HResult kOutOfMemory = static_cast<HResult>(0x8007000Eu);
 constexpr uint32_t kNoEntry = 0xffffffffu;
 
 class CXRefCounted {
@@ -76,7 +73,10 @@ public:
     // The vertices interleaved as the layout orders them: position, blend weights (the last
     // beta holding the four palette indices as bytes), normal, texture sets.
     std::vector<uint8_t> VertexBytes() const;
-    // Draws the faces of one material; the graphics device does the work.
+    // The device layout of VertexBytes(): blend weights as floats, palette indices as UByte4.
+    VertexDecl Declaration() const;
+    // Draws the faces of one attribute id on the current device. The vertex and index
+    // buffers are built at the first draw on a device, from the vertices as they are then.
     HResult DrawSubset(uint32_t attribId) const;
 
     uint32_t fvf = kFvfXyz;
@@ -90,7 +90,22 @@ public:
     std::vector<uint32_t> attributes;                  // per face
 
 private:
+    // What the device draws from; a copy of the mesh starts without.
+    struct GpuBuffers {
+        uint64_t deviceSerial = 0;
+        GfxVertexBuffer* vb = nullptr;
+        GfxIndexBuffer* ib = nullptr;
+        VertexDecl decl;
+        std::vector<XAttributeRange> table;
+        GpuBuffers() = default;
+        GpuBuffers(const GpuBuffers&) {}
+        GpuBuffers& operator=(const GpuBuffers&) { return *this; }
+        ~GpuBuffers();
+        void Free();
+    };
+    HResult BuildBuffers(GfxDevice* device) const;
     void Resize(size_t vertexCount);
+    mutable GpuBuffers gpu;
 };
 
 // Loads every mesh of a file into one, each moved by its frames' matrices, with the

@@ -12,14 +12,6 @@
 
 namespace {
 
-XFrameData Frame(const char* name, Vec3 t, std::vector<XFrameData> children = {}) {
-    XFrameData f;
-    f.name = name;
-    f.transform = MatrixTranslation(t.x, t.y, t.z);
-    f.children = std::move(children);
-    return f;
-}
-
 XAnimationData Positions(const char* frame, std::vector<XKey<Vec3>> keys) {
     XAnimationData a;
     a.frameName = frame;
@@ -31,13 +23,13 @@ XAnimationData Positions(const char* frame, std::vector<XKey<Vec3>> keys) {
 XSceneData Skeleton() {
     XSceneData s;
     s.ticksPerSecond = 10;
-    s.frames.push_back(
-        Frame("Bip01", {0, 100, 0},
-              {Frame("Bip01_Pelvis", {0, 0, 0},
-                     {Frame("Bip01_Spine", {0, 10, 0},
-                            {Frame("Bip01_R_UpperArm", {20, 30, 0},
-                                   {Frame("Bip01_R_ForeArm", {0, -30, 0},
-                                          {Frame("Bip01_R_Hand", {0, -25, 0})})})})})}));
+    s.frames.push_back(FrameAt(
+        "Bip01", {0, 100, 0},
+        {FrameAt("Bip01_Pelvis", {0, 0, 0},
+                 {FrameAt("Bip01_Spine", {0, 10, 0},
+                          {FrameAt("Bip01_R_UpperArm", {20, 30, 0},
+                                   {FrameAt("Bip01_R_ForeArm", {0, -30, 0},
+                                            {FrameAt("Bip01_R_Hand", {0, -25, 0})})})})})}));
     XAnimationSetData stand{"stand", {Positions("Bip01", {{0, {0, 100, 0}}, {10, {0, 100, 0}}})}};
     XAnimationData arm;
     arm.frameName = "Bip01_R_UpperArm";

@@ -1,5 +1,7 @@
 #include "engine/render/MeshObject.h"
 
+#include "engine/physics/PhysObject.h"
+
 #include "platform/fs/Path.h"
 #include "platform/xfile/XScene.h"
 #include "platform/xfile/XTestUtil.h"
@@ -275,6 +277,31 @@ TEST_F(MeshObjectTest, TriangleDataIsWoundForThePhysics) {
     dCloseODE();
     delete[] t.vertices;
     delete[] t.indices;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeshObjectCulling, PhysicsBoxesAreTheGeometriesBoxes) {
+    dInitODE2(0);
+    dGeomID geoms[2] = {dCreateBox(nullptr, 2, 4, 6), dCreateSphere(nullptr, 1)};
+    dGeomSetPosition(geoms[0], 10, 0, 0);
+    dGeomSetPosition(geoms[1], 0, 5, -3);
+    CPhysObject object;
+    EXPECT_TRUE(PhysicsBoxes(&object).empty());
+    object.geoms = geoms;
+    object.geomCount = 2;
+    std::vector<Box6> boxes = PhysicsBoxes(&object);
+    const Box6 expected[] = {{9, -2, -3, 11, 2, 3}, {-1, 4, -4, 1, 6, -2}};
+    ASSERT_EQ(boxes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(boxes[i][k], expected[i][k], 1e-4) << i << " " << k;
+    EXPECT_TRUE(PhysicsBoxes(nullptr).empty());
+    object.geoms = nullptr;
+    object.geomCount = 0;
+    for (dGeomID g : geoms) dGeomDestroy(g);
+    dCloseODE();
 }
 
 }  // namespace

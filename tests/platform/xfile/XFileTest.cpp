@@ -564,6 +564,26 @@ TEST(XMesh, VertexBytesFollowTheLayout) {
     EXPECT_EQ(f(36), 1);      // normal z
     EXPECT_EQ(f(40), 0.75f);  // first texture set
     EXPECT_EQ(f(48), 9);      // second
+    // The device reads the same bytes: float weights, byte palette indices, normal, sets.
+    VertexDecl decl = m->Declaration();
+    EXPECT_EQ(decl.stride, stride);
+    struct Want {
+        uint16_t offset;
+        VertexType type;
+        VertexUsage usage;
+    };
+    const Want wants[] = {{0, VertexType::Float3, VertexUsage::Position},
+                          {12, VertexType::Float3, VertexUsage::BlendWeight},
+                          {24, VertexType::UByte4, VertexUsage::BlendIndices},
+                          {28, VertexType::Float3, VertexUsage::Normal},
+                          {40, VertexType::Float2, VertexUsage::Tex0},
+                          {48, VertexType::Float2, VertexUsage::Tex1}};
+    ASSERT_EQ(decl.elements.size(), std::size(wants));
+    for (size_t i = 0; i < std::size(wants); ++i) {
+        EXPECT_EQ(decl.elements[i].offset, wants[i].offset) << i;
+        EXPECT_EQ(decl.elements[i].type, wants[i].type) << i;
+        EXPECT_EQ(decl.elements[i].usage, wants[i].usage) << i;
+    }
     m->Release();
 }
 

@@ -63,3 +63,12 @@ inline XSceneData SceneWithMesh(const char* frameName, XMeshData mesh) {
     s.frames.push_back(std::move(f));
     return s;
 }
+
+// A frame moved by t, with its children.
+inline XFrameData FrameAt(const char* name, Vec3 t, std::vector<XFrameData> children = {}) {
+    XFrameData f;
+    f.name = name;
+    f.transform = MatrixTranslation(t.x, t.y, t.z);
+    f.children = std::move(children);
+    return f;
+}

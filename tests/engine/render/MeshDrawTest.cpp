@@ -1,0 +1,398 @@
+// Static and skinned meshes drawn on a real device through the game's effects, read back.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GfxFixture.h"
+#include "engine/render/AnimMesh.h"
+#include "engine/render/MeshObject.h"
+#include "engine/render/ResourceManager.h"
+#include "game/Camera.h"
+#include "makedata/Image.h"
+#include "platform/fs/Path.h"
+#include "platform/gfx/Effect.h"
+#include "platform/xfile/XScene.h"
+#include "platform/xfile/XTestUtil.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF000080u;
+
+// A square of side 2 facing -z (clockwise as seen from there), uv 0..1 across it.
+XMeshData Square(std::vector<Vec2> uv, const char* texture) {
+    XMeshData m;
+    m.name = "square";
+    m.positions = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+    m.normals.assign(4, Vec3{0, 0, -1});
+    m.indices = {0, 1, 2, 0, 2, 3};
+    m.faceAttributes = {0, 0};
+    m.texSets = 1;
+    m.tex[0] = std::move(uv);
+    if (texture) {
+        XMaterial mat;
+        mat.textureFilename = texture;
+        m.materials = {mat};
+    }
+    return m;
+}
+
+// Bip01 at the origin, the arm hanging from it, the forearm 0.75 below. Over the first second
+// "raise" turns the arm a quarter turn about z (from down to +x) and bends the forearm back
+// down, then holds.
+XSceneData Skeleton() {
+    XSceneData s;
+    s.ticksPerSecond = 10;
+    s.frames.push_back(FrameAt("Bip01", {0, 0, 0},
+                               {FrameAt("Arm", {0, 0, 0}, {FrameAt("ForeArm", {0, -0.75f, 0})})}));
+    XAnimationData still;
+    still.frameName = "Arm";
+    still.rotation = {{0, QuatIdentity()}, {20, QuatIdentity()}};
+    XAnimationData raise = still;
+    Quat up = QuatRotationAxis({0, 0, 1}, kPi / 2);
+    raise.rotation = {{0, QuatIdentity()}, {10, up}, {20, up}};
+    XAnimationData bend;
+    bend.frameName = "ForeArm";
+    Quat down = QuatRotationAxis({0, 0, 1}, -kPi / 2);
+    bend.rotation = {{0, QuatIdentity()}, {10, down}, {20, down}};
+    bend.position = {{0, {0, -0.75f, 0}}, {20, {0, -0.75f, 0}}};
+    s.animationSets = {{"stand", {still}}, {"raise", {raise, bend}}};
+    return s;
+}
+
+// A bar 0.3 wide and 1.5 long hanging from the origin: the top row follows the arm, the
+// bottom row the forearm, the middle row both by half. Beside it a patch at (-0.6, 0) that
+// follows the root and the arm by half each: raised, it lands midway, at (-0.3, -0.3).
+XSceneData Bar(const char* texture) {
+    XMeshData m;
+    m.name = "bar";
+    const float w = 0.15f;
+    m.positions = {{-w, 0, 0},      {w, 0, 0},      {w, -0.75f, 0}, {-w, -0.75f, 0},
+                   {w, -1.5f, 0},   {-w, -1.5f, 0}, {-0.75f, w, 0}, {-0.45f, w, 0},
+                   {-0.45f, -w, 0}, {-0.75f, -w, 0}};
+    m.indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5, 6, 7, 8, 6, 8, 9};
+    m.faceAttributes.assign(6, 0);
+    m.texSets = 1;
+    m.tex[0].assign(m.positions.size(), Vec2{0.5f, 0.5f});
+    if (texture) {
+        XMaterial mat;
+        mat.textureFilename = texture;
+        m.materials = {mat};
+    }
+    m.hasSkin = true;
+    Mat4 foreArmOffset = MatrixTranslation(0, 0.75f, 0);
+    m.bones.push_back({"Arm",
+                       {0, 1, 2, 3, 6, 7, 8, 9},
+                       {1, 1, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+                       MatrixIdentity()});
+    m.bones.push_back({"ForeArm", {2, 3, 4, 5}, {0.5f, 0.5f, 1, 1}, foreArmOffset});
+    m.bones.push_back({"Bip01", {6, 7, 8, 9}, {0.5f, 0.5f, 0.5f, 0.5f}, MatrixIdentity()});
+    return SceneWithMesh("Body", m);
+}
+
+// A strip across x from -1.5 to 1.5, 0.2 high, of 30 segments each following a bone of its
+// own; the bones name the root and the arm in turn, both unmoved in the "stand" pose.
+XSceneData Strip() {
+    XMeshData m;
+    m.name = "strip";
+    m.hasSkin = true;
+    for (uint32_t b = 0; b < 30; ++b) {
+        uint32_t v = uint32_t(m.positions.size());
+        float x0 = -1.5f + 0.1f * float(b), x1 = x0 + 0.1f;
+        m.positions.insert(m.positions.end(),
+                           {{x0, 0.1f, 0}, {x1, 0.1f, 0}, {x1, -0.1f, 0}, {x0, -0.1f, 0}});
+        m.indices.insert(m.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        m.faceAttributes.insert(m.faceAttributes.end(), {0, 0});
+        m.bones.push_back(
+            {b % 2 ? "Arm" : "Bip01", {v, v + 1, v + 2, v + 3}, {1, 1, 1, 1}, MatrixIdentity()});
+    }
+    m.texSets = 1;
+    m.tex[0].assign(m.positions.size(), Vec2{0.5f, 0.5f});
+    XMaterial mat;
+    mat.textureFilename = "skin.png";
+    m.materials = {mat};
+    return SceneWithMesh("Body", m);
+}
+
+class MeshDraw : public GfxFixture {
+protected:
+    void SetUp() override {
+        GfxFixture::SetUp();
+        if (HasFatalFailure()) return;
+        g_ResourceManager.ReleaseAll();
+        g_ResourceManager.SetLightCubeMap(nullptr);
+        g_ResourceManager.SetSpecularCubeMap(nullptr);
+        g_ResourceManager.SetShadowMap(nullptr);
+    }
+    void TearDown() override {
+        g_ResourceManager.ReleaseAll();
+        GfxFixture::TearDown();
+    }
+
+    // What the frame renderer does before the world draws, looking from eye to at.
+    static void BeginView(Vec3 eye, Vec3 at) {
+        g_Camera.eye[0] = eye.x, g_Camera.eye[1] = eye.y, g_Camera.eye[2] = eye.z;
+        g_Camera.lookAt[0] = at.x, g_Camera.lookAt[1] = at.y, g_Camera.lookAt[2] = at.z;
+        g_Camera.Apply();
+        g_ResourceManager.SetVectorAll("Cam", {eye.x, eye.y, eye.z, 0});
+        g_ResourceManager.SetVectorAll("Lgh", {0, 0.6f, -0.8f, 0});
+        g_ResourceManager.SetMatrixAll("View", g_matView);
+        g_ResourceManager.SetMatrixAll("ViewProj", g_matViewProj);
+        g_ResourceManager.SetMatrixAll("Projection", g_matProjection);
+        g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::CCW));
+        g_pDevice->SetRenderState(RS::Lighting, 0);
+        g_pDevice->SetRenderState(RS::ZEnable, 1);
+        g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
+        g_pDevice->Clear(1 | 2 | 4, kBackground, 1.0f, 0);
+    }
+
+    // Loads a fighter model beside the skeleton, placed 5 in front of the origin, unturned.
+    static void PlaceFighter(CAnimMesh& m, const char* model) {
+        ASSERT_EQ(m.LoadModel(model, false), kOk);
+        m.scale = 1;
+        m.heading = 1.5707963705062866f;
+        m.SetPosition(0, 0, 5);
+    }
+
+    void WriteFighters() {
+        ASSERT_TRUE(FsCreateDirectories("Meshes\\Fighters\\Shadow"));
+        ASSERT_TRUE(FsCreateDirectories("Meshes\\Fighters\\test"));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", Skeleton(), true));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\bar.x", Bar("skin.png"), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\barebar.x", Bar(nullptr), false));
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\strip.x", Strip(), true));
+        std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        ASSERT_TRUE(XSaveScene("Meshes\\Fighters\\test\\plain.x",
+                               SceneWithMesh("root", Square(uv, nullptr)), false));
+        ASSERT_TRUE(
+            WritePng(dir, "Meshes/Fighters/test/skin.png", Image(8, 8, {230, 40, 40, 255})));
+    }
+};
+
+bool IsBackground(uint32_t c) {
+    return (c & 0xFFFFFF) == (kBackground & 0xFFFFFF);
+}
+
+TEST_F(MeshDraw, StaticMeshShowsItsDiffuseTimesItsLightmapWhereItIsPlaced) {
+    // The lightmap's coordinates run mirrored in x, so the square's left half samples the
+    // lightmap's dark right half: only the second texture set can put the dark side there.
+    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+    std::vector<Vec2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<Vec2> mirrored = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    ASSERT_TRUE(
+        XSaveScene("Meshes\\X\\wall.x", SceneWithMesh("root", Square(uv, "paint.png")), false));
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\wall_l.x",
+                           SceneWithMesh("root", Square(mirrored, "wall_LM.png")), false));
+    ASSERT_TRUE(WritePng(dir, "Meshes/X/paint.png", Image(8, 8, {200, 120, 40, 255})));
+    Image light(16, 16, {255, 255, 255, 255});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) light.at(x, y) = {60, 60, 60, 255};
+    ASSERT_TRUE(WritePng(dir, "Meshes/X/wall_LM.png", light));
+
+    CMeshObject wall;
+    wall.isStatic = 1;
+    ASSERT_EQ(wall.Load("Meshes\\X\\wall.x"), kOk);
+    ASSERT_EQ(wall.materialCount, 1u);
+    ASSERT_NE(wall.materials[0], nullptr);
+    wall.SetTransform(1, 0, 5, QuatIdentity());  // the right half of the view
+    BeginView({0, 0, 0}, {0, 0, 1});
+    wall.Render();
+
+    // One unit at distance 5 is 58 pixels: the square spans x 160..276, y 62..178.
+    uint32_t dark = Pixel(189, 120), bright = Pixel(247, 120);
+    EXPECT_GT(Red(bright), 180);
+    EXPECT_NEAR(Green(bright), 120, 25);
+    EXPECT_LT(Red(dark), 90);
+    EXPECT_GT(Red(dark), 25);
+    EXPECT_GT(Red(dark), Green(dark));
+    for (auto [x, y] : {std::pair{130, 120}, {218, 40}, {218, 200}, {300, 120}})
+        EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(MeshDraw, FighterModelsWithoutMaterials) {
+    WriteFighters();
+    struct Case {
+        const char* what;
+        const char* model;
+        int x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"an unskinned model is drawn in the grey material", "Meshes\\Fighters\\test\\plain.x", 160,
+         120, true},
+        {"a skinned model has no effect to draw with", "Meshes\\Fighters\\test\\barebar.x", 160,
+         150, false},
+    };
+    for (const Case& k : cases) {
+        CAnimMesh m;
+        PlaceFighter(m, k.model);
+        m.Update(0);
+        BeginView({0, 0, 0}, {0, 0, 1});
+        m.Render();
+        uint32_t c = Pixel(k.x, k.y);
+        if (k.drawn) {
+            for (int channel : {Red(c), Green(c), Blue(c)}) EXPECT_NEAR(channel, 128, 3) << k.what;
+        } else {
+            EXPECT_TRUE(IsBackground(c)) << k.what;
+        }
+    }
+}
+
+TEST_F(MeshDraw, SkinnedModelIsDrawnInItsPose) {
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\bar.x");
+    auto reddish = [](uint32_t c) { return Red(c) > 90 && Red(c) > 2 * Green(c); };
+    // Below the shoulder where the arm hangs, and to its right where the raised arm points.
+    const std::pair<int, int> hanging{160, 175}, raised{185, 120};
+
+    m.SetAnimation(0, 0, 0.0001, 1, 100, true);
+    m.Update(0.5);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    EXPECT_TRUE(reddish(Pixel(hanging.first, hanging.second)));
+    EXPECT_TRUE(IsBackground(Pixel(raised.first, raised.second)));
+    EXPECT_TRUE(reddish(Pixel(125, 120)));  // the patch
+
+    m.SetAnimation(1, 0, 0.0001, 1, 100, true);
+    m.Update(1.0);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    // Raised: the upper arm along +x at shoulder height, the forearm hanging from x = 0.75.
+    EXPECT_TRUE(IsBackground(Pixel(hanging.first, hanging.second)));
+    for (auto [x, y] : {std::pair{175, 120}, {195, 120}, {204, 140}, {204, 155}})
+        EXPECT_TRUE(reddish(Pixel(x, y))) << x << "," << y;
+    // Nothing of the forearm goes on along x or stays where it hung.
+    // The patch midway between where the root and the arm alone would put it.
+    EXPECT_TRUE(reddish(Pixel(143, 137)));
+    for (auto [x, y] : {std::pair{240, 120}, {250, 120}, {160, 190}, {125, 120}, {160, 155}})
+        EXPECT_TRUE(IsBackground(Pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(MeshDraw, ASkinOfMoreBonesThanThePaletteIsDrawnWhole) {
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\strip.x");
+    const auto* body =
+        static_cast<AnimMeshContainer*>(XFrameFind(m.visibleRoot, "Body")->meshContainer);
+    ASSERT_GE(body->boneCombinationCount, 2u);
+    m.SetAnimation(0, 0, 0.0001, 1, 100, true);
+    m.Update(0.5);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    m.Render();
+    for (int b = 0; b < 30; ++b) {
+        int x = 160 + int(std::lround(58 * (-1.45f + 0.1f * float(b))));
+        uint32_t c = Pixel(x, 120);
+        EXPECT_TRUE(Red(c) > 90 && Red(c) > 2 * Green(c)) << "segment " << b;
+    }
+    EXPECT_TRUE(IsBackground(Pixel(60, 120)));
+    EXPECT_TRUE(IsBackground(Pixel(260, 120)));
+}
+
+// A white quad through four corners, drawn from both sides.
+void DrawWhiteQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    struct Vertex {
+        Vec3 p;
+        uint32_t colour;
+    };
+    Vertex v[4] = {{a, 0xFFFFFFFFu}, {b, 0xFFFFFFFFu}, {c, 0xFFFFFFFFu}, {d, 0xFFFFFFFFu}};
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(Vertex));
+}
+
+// What the world does for the shadows: the volumes in one pass of the shadow effect, then the
+// renderer's darkening of the stencilled pixels.
+template <typename Draw>
+void CastShadows(uint32_t pass, Vec4 light, Draw draw) {
+    ASSERT_NE(g_pShadowEffect, nullptr);
+    g_pShadowEffect->SetVector("Lgh", light);
+    g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
+    uint32_t passes = 0;
+    ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
+    ASSERT_EQ(g_pShadowEffect->BeginPass(pass), kOk);
+    draw();
+    g_pShadowEffect->EndPass();
+    g_pShadowEffect->End();
+    RenderShadows();
+}
+
+bool Shaded(uint32_t c) {
+    for (int channel : {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)})
+        if (channel >= 200 || channel <= 60) return false;
+    return true;
+}
+
+TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
+    // A box above a white floor, lit from straight above: its volume shades the floor below.
+    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+    XMeshData box;
+    for (int i = 0; i < 8; ++i) {
+        float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 2.0f : 1.0f, z = (i & 4) ? 0.5f : -0.5f;
+        box.positions.push_back({x, y, z});
+        box.normals.push_back(Vec3Normalize({x, y - 1.5f, z}));
+    }
+    box.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                   2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    box.faceAttributes.assign(12, 0);
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false));
+
+    struct Case {
+        const char* what;
+        bool isStatic;
+        bool shaded;
+    };
+    const Case cases[] = {{"a movable mesh casts", false, true},
+                          {"a static mesh is lit by its lightmap and casts none", true, false}};
+    for (const Case& k : cases) {
+        CMeshObject crate;
+        crate.isStatic = k.isStatic;
+        ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
+        BeginView({0, 8, -0.5f}, {0, 0, 0});
+        DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+        CastShadows(0, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
+        EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
+        EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
+    }
+}
+
+TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
+    // Lit from behind the camera, the raised arm shades the wall behind it, and the place
+    // where the arm hung is left lit.
+    WriteFighters();
+    CAnimMesh m;
+    PlaceFighter(m, "Meshes\\Fighters\\test\\bar.x");
+    m.SetAnimation(1, 0, 0.0001, 1, 100, true);
+    m.Update(1.0);
+    BeginView({0, 0, 0}, {0, 0, 1});
+    DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
+    CastShadows(1, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
+    // At the wall, 8 away, one unit is 36 pixels: the upper arm's middle is at x = 0.4.
+    EXPECT_TRUE(Shaded(Pixel(174, 120)));
+    EXPECT_FALSE(Shaded(Pixel(160, 140)));
+    EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(MeshDraw, EffectsDeclareWhatTheMeshDrawsSet) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> parameters;
+    };
+    const Case cases[] = {
+        {"effects\\default.fx",
+         {"World", "WorldView", "Projection", "texL0", "texL1", "texL2", "texL3"}},
+        {"effects\\dynamic.fx",
+         {"World", "WorldView", "Projection", "Lgh", "texL0", "texL1", "texL2", "texL3", "texL4"}},
+        {"effects\\AnimMesh.fx",
+         {"ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones", "texL0", "texL1", "texL2"}},
+        {"Effects\\shadow.fx", {"World", "ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones"}},
+    };
+    for (const Case& k : cases) {
+        GfxEffect* fx = g_ResourceManager.GetEffect(k.file);
+        ASSERT_NE(fx, nullptr) << k.file;
+        for (const char* p : k.parameters) EXPECT_TRUE(fx->HasParameter(p)) << k.file << " " << p;
+    }
+}
+
+}  // namespace
