@@ -139,17 +139,21 @@ void SaveConfig() {
 
 void SetLockPassword(const char16_t* text) {
     ParentalLockSettings& lock = g_ParentalLockSettings;
-    std::memset(lock.password, 0, sizeof lock.password);
-    if (!text || !*text || !SodiumReady()) return;
-    std::string utf8 = Utf16ToUtf8(text);
-    char hashed[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hashed, utf8.data(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (!text || !*text) {
+        std::memset(lock.password, 0, sizeof lock.password);
         return;
     }
+    // A failed hash keeps the old verifier rather than leaving the lock without a password.
+    if (!SodiumReady()) return;
+    std::string utf8 = Utf16ToUtf8(text);
+    char hashed[crypto_pwhash_STRBYTES];
+    int result =
+        crypto_pwhash_str(hashed, utf8.data(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(utf8.data(), utf8.size());
-    std::u16string wide = Utf8ToUtf16(hashed);
-    WStrCopy(lock.password, 255, wide.c_str());
+    if (result != 0) return;
+    std::memset(lock.password, 0, sizeof lock.password);
+    WStrCopy(lock.password, 255, Utf8ToUtf16(hashed).c_str());
 }
 
 bool LockPasswordIsDigest() {

@@ -161,6 +161,13 @@ bool ShellRunFrame() {
 int ShellShutdown() {
     delete g_MenuManager;
     g_MenuManager = nullptr;
+    delete g_VideoPlayer;
+    g_VideoPlayer = nullptr;
+    // A quit that did not pass through QuitGame (a signal, the window closed) still lets go
+    // of the match before the devices go.
+    ReleaseParticleQuad();
+    g_World.Release();
+    g_ResourceManager.ReleaseAll();
 
     Shutdown3D();
     ShutdownSound();
@@ -173,7 +180,6 @@ int ShellShutdown() {
     }
     WindowDestroy(g_hWnd);
     g_hWnd = nullptr;
-    g_World.Release();
     PhysicsShutdown();
     PlatformShutdown();
     TRACE("koniec");
@@ -283,6 +289,8 @@ void RestartGraphics(bool now) {
         delete g_MenuManager;
         g_MenuManager = nullptr;
     }
+    // The cached textures and effects belong to the device that is about to go.
+    g_ResourceManager.ReleaseAll();
     Shutdown3D();
     WindowResize(g_hWnd, g_VideoSettings.width, g_VideoSettings.height);
     if (Failed(Init3D(g_hWnd))) {

@@ -5,6 +5,7 @@
 #include "engine/input/Timer.h"
 #include "game/GameSettings.h"
 #include "makedata/MakeData.h"
+#include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
 #include "platform/window/InputDevices.h"
 #include "ui/MenuManager.h"
@@ -177,6 +178,19 @@ TEST_F(ShellTest, TwoRestartRequestsRestartOnce) {
     // The window has the size of the display mode the device was started in.
     EXPECT_EQ(w, g_VideoSettings.width);
     EXPECT_EQ(h, g_VideoSettings.height);
+}
+
+TEST_F(ShellTest, RestartWhoseGraphicsFailQuitsCleanly) {
+    Start();
+    ASSERT_TRUE(std::filesystem::remove(ResolvePath("Effects\\shadow.fx")));
+    RestartGraphics(false);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(g_GameState, StateNothing);
+    EXPECT_EQ(g_MenuManager, nullptr);
+    EXPECT_EQ(SysLastMessageBoxText(), "Init3D() Failed!\r\n");
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_TRUE(std::filesystem::exists("config.cfg"));
 }
 
 TEST_F(ShellTest, TerminationSignalEndsTheLoopInOrder) {

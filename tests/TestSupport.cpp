@@ -22,7 +22,8 @@ void FakeClock::Remove() {
 }
 
 std::string MakeTestDir(const char* prefix) {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     const char* made = mkdtemp(buf.data());
@@ -34,22 +35,44 @@ void RemoveTestDir(const std::string& dir) {
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
-void TempDirTest::SetUp() {
+ScopedWorkingDir::ScopedWorkingDir() {
     dir = MakeTestDir("kestrune");
-    ASSERT_FALSE(dir.empty());
-    previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir);
+    std::error_code ec;
+    previous = std::filesystem::current_path(ec).string();
+    ok = !dir.empty() && !ec;
+    if (ok) std::filesystem::current_path(dir, ec);
+    ok = ok && !ec;
 }
 
-void TempDirTest::TearDown() {
-    std::filesystem::current_path(previous);
+ScopedWorkingDir::~ScopedWorkingDir() {
+    std::error_code ec;
+    if (!previous.empty()) std::filesystem::current_path(previous, ec);
     RemoveTestDir(dir);
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+void TempDirTest::SetUp() {
+    cwd = std::make_unique<ScopedWorkingDir>();
+    ASSERT_TRUE(cwd->ok);
+    dir = cwd->dir;
+}
+
+void TempDirTest::TearDown() {
+    cwd.reset();
+}
+
+bool WriteBytes(const std::string& path, const void* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteBytes(path, bytes.data(), bytes.size());
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    return WriteBytes(path, text.data(), text.size());
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {

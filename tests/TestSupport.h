@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,21 @@
 // A new empty folder under the system's temporary folder, and its removal.
 std::string MakeTestDir(const char* prefix);
 void RemoveTestDir(const std::string& dir);
+
+// A new empty folder as the working folder for the life of the object; removed afterwards.
+class ScopedWorkingDir {
+public:
+    ScopedWorkingDir();
+    ~ScopedWorkingDir();
+    ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+    ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+    std::string dir;
+    bool ok = false;
+
+private:
+    std::string previous;
+};
 
 // Runs the test inside a new empty folder (the game reads and writes its working folder).
 class TempDirTest : public ::testing::Test {
@@ -19,7 +35,7 @@ protected:
     std::string dir;
 
 private:
-    std::string previous;
+    std::unique_ptr<ScopedWorkingDir> cwd;
 };
 
 // A millisecond clock that only moves when the test moves it.
@@ -30,7 +46,9 @@ struct FakeClock {
     static void Remove();
 };
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteBytes(const std::string& path, const void* data, size_t size);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 // UTF-16 LE, with a byte-order mark as Windows tools save it.
 std::vector<uint8_t> Utf16Le(std::u16string_view text, bool bom = true);

@@ -55,11 +55,9 @@ game=$1
 cd "$2"
 "$game" >out.log 2>&1 &
 pid=$!
+# SDL has no way to show its error box under a bare Xvfb, so the box returns at once.
 for i in $(seq 1 100); do
     kill -0 $pid 2>/dev/null || break
-    # The error box waits for its button.
-    box=$(xdotool search --name '^Error$' 2>/dev/null | head -1)
-    [ -n "$box" ] && xdotool key --window "$box" Return
     sleep 0.2
 done
 if kill -0 $pid 2>/dev/null; then echo "still running without its data"; kill $pid; exit 1; fi

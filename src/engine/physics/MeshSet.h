@@ -6,6 +6,11 @@ class CMeshObject;
 class CMeshSet {
 public:
     static constexpr int kSlots = 8;
+    CMeshSet() = default;
+    ~CMeshSet() { Release(); }
+    CMeshSet(const CMeshSet&) = delete;
+    CMeshSet& operator=(const CMeshSet&) = delete;
+
     CMeshObject* meshes[kSlots] = {};
 
     void Render();

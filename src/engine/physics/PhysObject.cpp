@@ -13,8 +13,8 @@
 
 namespace {
 
-bool MeshTriangles(CMeshObject* mesh, float** vertices, uint32_t* vertexCount,
-                   uint32_t** indices, uint32_t* triCount) {
+bool MeshTriangles(CMeshObject* mesh, float** vertices, uint32_t* vertexCount, uint32_t** indices,
+                   uint32_t* triCount) {
     if (!mesh) return false;
     TriMeshData data;
     mesh->GetTriMeshData(data);

@@ -96,7 +96,9 @@ const char* const kLocationTracks[8] = {
     ".\\sounds\\Musics\\klatka.ogg",     ".\\sounds\\Musics\\fabryka.ogg",
 };
 
-int MatchLocation() { return g_GameSettings.location; }
+int MatchLocation() {
+    return g_GameSettings.location;
+}
 
 // Whether the credits screen is on top of the screen stack. The screens are not in yet.
 bool CreditsOnTop() {
@@ -245,10 +247,11 @@ void CMusicPlaylist::ScanDirectory() {
     paths.clear();
     failed.clear();
     index = 0;
-    std::string dir = Utf16ToUtf8(
-        std::u16string(g_SoundSettings.musicDirectory, WStrLen(g_SoundSettings.musicDirectory) < 255
-                                                           ? WStrLen(g_SoundSettings.musicDirectory)
-                                                           : 255));
+    // The settings file may hold the field without a terminator.
+    const char16_t* field = g_SoundSettings.musicDirectory;
+    size_t length = 0;
+    while (length < 255 && field[length]) ++length;
+    std::string dir = Utf16ToUtf8(std::u16string_view(field, length));
     while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     for (const FindEntry& e : FsFind(dir + "\\*.ogg")) {
         if (e.isDirectory) continue;

@@ -1,5 +1,7 @@
 #include "platform/sys/Sys.h"
 
+#include "platform/window/Window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ void GameSeed(uint32_t seed) {
     g_randState = seed;
 }
 
-int SysMessageBox(void* ownerWindow, const std::string& text, const std::string& caption,
+int SysMessageBox(PlatformWindow* ownerWindow, const std::string& text, const std::string& caption,
                   MsgBoxKind) {
     g_lastBoxText = text;
     g_lastBoxCaption = caption;
@@ -40,7 +42,7 @@ int SysMessageBox(void* ownerWindow, const std::string& text, const std::string&
         // The offscreen and dummy drivers have nobody to click the button.
         if (driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
-                                     static_cast<SDL_Window*>(ownerWindow));
+                                     static_cast<SDL_Window*>(WindowNativeHandle(ownerWindow)));
         }
     }
     return 1;

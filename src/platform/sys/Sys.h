@@ -16,7 +16,8 @@ void GameSeed(uint32_t seed);
 
 // A message box: always printed to stderr; shown through SDL when a display exists.
 enum MsgBoxKind { MsgBoxOk = 0 };
-int SysMessageBox(void* ownerWindow, const std::string& text, const std::string& caption,
+struct PlatformWindow;
+int SysMessageBox(PlatformWindow* ownerWindow, const std::string& text, const std::string& caption,
                   MsgBoxKind kind = MsgBoxOk);
 // Tests can suppress the windowed box (the text still goes to stderr).
 void SysSetMessageBoxesShown(bool shown);

@@ -13,9 +13,11 @@ protected:
     void SetUp() override {
         FakeClock::Install(5000);
         ASSERT_TRUE(PlatformInit());
+        if (withJoystick && !TestAttachVirtualJoystick()) GTEST_SKIP() << "no virtual joystick";
         window = WindowCreate("input test", 320, 240, false, MsgDefaultProc);
         ASSERT_NE(window, nullptr);
         SetDefaultConfig();
+        if (withJoystick) g_ControlSettings.player[0].controller = 1;
         ASSERT_EQ(InputInit(window), kOk);
         g_TypedText[0] = 0;
     }
@@ -34,6 +36,7 @@ protected:
     }
     void Key(int scan, bool down) { TestPushKey(scan, down); }
     WindowHandle window = nullptr;
+    bool withJoystick = false;
 };
 
 constexpr int kScanU = 22, kScanI = 23, kScanA = 30, kScan2 = 3, kScanLShift = 42;
@@ -188,18 +191,10 @@ TEST_F(InputTest, BindableKeysInOrder) {
     EXPECT_EQ(InputGetKeyPressed(), -1);
 }
 
+// Player 1 on a virtual joystick.
 class JoystickInputTest : public InputTest {
 protected:
-    void SetUp() override {
-        FakeClock::Install(5000);
-        ASSERT_TRUE(PlatformInit());
-        if (!TestAttachVirtualJoystick()) GTEST_SKIP() << "no virtual joystick";
-        window = WindowCreate("joystick test", 320, 240, false, MsgDefaultProc);
-        ASSERT_NE(window, nullptr);
-        SetDefaultConfig();
-        g_ControlSettings.player[0].controller = 1;
-        ASSERT_EQ(InputInit(window), kOk);
-    }
+    JoystickInputTest() { withJoystick = true; }
 };
 
 TEST_F(JoystickInputTest, HatDiagonalPressesTwoButtons) {

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Config.h"
+#include "TestSupport.h"
 #include "engine/render/Render.h"
 #include "makedata/MakeData.h"
 #include "platform/window/Window.h"
@@ -18,26 +20,11 @@ public:
     static constexpr int kWidth = 320, kHeight = 240;
 
 protected:
-    static std::string MakeTempDir() {
-        const char* base = std::getenv("KESTRUNE_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
-        std::string cmd = "mkdir -p '" + root + "'";
-        if (std::system(cmd.c_str()) != 0) return {};
-        std::string pattern = root + "/gfxXXXXXX";
-        char buf[512];
-        std::strncpy(buf, pattern.c_str(), sizeof buf - 1);
-        buf[sizeof buf - 1] = 0;
-        return mkdtemp(buf) ? std::string(buf) : std::string();
-    }
-
     void SetUp() override {
-        dir = MakeTempDir();
-        ASSERT_FALSE(dir.empty());
+        cwd = std::make_unique<ScopedWorkingDir>();
+        ASSERT_TRUE(cwd->ok);
+        dir = cwd->dir;
         ASSERT_TRUE(WriteEngineTextures(dir) && WriteEngineMaps(dir) && WriteEffects(dir));
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         ASSERT_TRUE(PlatformInit());
         std::memset(&g_VideoSettings, 0, sizeof g_VideoSettings);
         g_VideoSettings.width = kWidth;
@@ -55,10 +42,7 @@ protected:
     void TearDown() override {
         Shutdown3D();
         if (window) WindowDestroy(window);
-        if (!oldDir.empty()) {
-            EXPECT_EQ(chdir(oldDir.c_str()), 0);
-        }
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+        cwd.reset();
     }
 
     static uint32_t Pixel(int x, int y) { return g_pDevice->ReadPixel(x, y); }
@@ -67,6 +51,7 @@ protected:
     static int Blue(uint32_t c) { return c & 0xFF; }
 
     bool startDevice = true;
-    std::string dir, oldDir;
+    std::unique_ptr<ScopedWorkingDir> cwd;
+    std::string dir;
     WindowHandle window = nullptr;
 };

@@ -24,13 +24,10 @@ std::vector<uint8_t> OggTone(double seconds, double hz) {
     return bytes;
 }
 
-class GameAudioTest : public ::testing::Test {
+class GameAudioTest : public TempDirTest {
 protected:
     void SetUp() override {
-        dir = MakeTestDir("gameaudio");
-        char cwd[4096];
-        oldDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        TempDirTest::SetUp();
         SetDefaultConfig();
         g_SoundSettings.musicSource = MusicNone;
         g_GameState = StateMenus;
@@ -39,12 +36,11 @@ protected:
         ShutdownSound();
         SetDefaultConfig();
         g_GameState = StateNothing;
-        if (chdir(oldDir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir;
-        RemoveTestDir(dir);
+        TempDirTest::TearDown();
     }
     void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
         FsCreateDirectories(relative.substr(0, relative.find_last_of('/')));
-        ASSERT_TRUE(WriteFileBytes(relative, bytes)) << relative;
+        ASSERT_TRUE(WriteBytes(relative, bytes)) << relative;
     }
     void UseMusicDirectory(const std::string& path) {
         const std::u16string wide = Utf8ToUtf16(path);
@@ -58,8 +54,6 @@ protected:
         if (g_MusicPlaylist.music) g_MusicPlaylist.music->Stop();
         UpdateSound();
     }
-
-    std::string dir, oldDir;
 };
 
 class GameAudioNullDevice : public GameAudioTest {

@@ -34,7 +34,7 @@ protected:
     }
     CSfx* Load(const char* name, const Pcm& pcm, SfxParams p) {
         const std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteFileBytes(path, EncodeWave(pcm)));
+        EXPECT_TRUE(WriteBytes(path, EncodeWave(pcm)));
         CSfx* s = manager->AddGameSound(new CSfx(manager, path.c_str(), &p));
         EXPECT_TRUE(s->HasSound()) << name;
         return s;

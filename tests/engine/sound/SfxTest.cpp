@@ -34,7 +34,7 @@ protected:
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
     std::string WriteOggFile(const std::string& name, const Pcm& pcm) {

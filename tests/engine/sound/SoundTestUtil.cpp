@@ -10,13 +10,6 @@
 #include <cstdlib>
 #include <thread>
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 Pcm Tone(double seconds, double hz, int channels, int rate, double level) {
     Pcm pcm;
     pcm.channels = channels;
@@ -36,7 +29,7 @@ Pcm Tone(double seconds, double hz, int channels, int rate, double level) {
 
 static void WriteConfig(const std::string& dir, const std::string& text) {
     const std::string conf = dir + "/alsoft.conf";
-    WriteFileBytes(conf, std::vector<uint8_t>(text.begin(), text.end()));
+    WriteBytes(conf, std::vector<uint8_t>(text.begin(), text.end()));
     setenv("ALSOFT_CONF", conf.c_str(), 1);
 }
 

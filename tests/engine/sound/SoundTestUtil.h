@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // A sine tone of the given length, with short fades so that its ends are clean.
 Pcm Tone(double seconds, double hz, int channels = 1, int rate = 22050, double level = 0.5);
 

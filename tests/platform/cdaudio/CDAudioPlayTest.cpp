@@ -21,9 +21,9 @@ std::string WriteDiscImage(const std::string& dir, double seconds, double hz) {
             bin[4 * i + 2 * c + 1] = uint8_t(uint16_t(v) >> 8);
         }
     }
-    WriteFileBytes(dir + "/disc.bin", bin);
+    WriteBytes(dir + "/disc.bin", bin);
     const std::string cue = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
-    WriteFileBytes(dir + "/disc.cue", {cue.begin(), cue.end()});
+    WriteBytes(dir + "/disc.cue", {cue.begin(), cue.end()});
     return dir + "/disc.cue";
 }
 

@@ -1,23 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/render/GfxFixture.h"
 #include "makedata/Image.h"
 #include "platform/gfx/Dds.h"
 #include "platform/gfx/Device.h"
 
 namespace {
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 
 std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> v(size_t(w) * h * 4, 255);

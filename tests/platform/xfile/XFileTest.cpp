@@ -455,7 +455,8 @@ Frame Root {
 )";
 
 TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
-    std::string dir = MakeTestDir();
+    ScopedWorkingDir cwd;
+    std::string dir = cwd.dir;
     std::string path = dir + "/tree.x";
     WriteText(path, kTree);
     const std::vector<std::string> order = {"frame:Root", "mesh:A", "frame:Bip01_L_Hand", "mesh:C",
@@ -609,7 +610,8 @@ TEST(XMesh, ComputedNormalsFaceTheFront) {
 }
 
 TEST(XMesh, LoadsAllMeshesOfAFileIntoOne) {
-    std::string dir = MakeTestDir();
+    ScopedWorkingDir cwd;
+    std::string dir = cwd.dir;
     std::string path = dir + "/two.x";
     WriteText(path, R"(xof 0303txt 0032
 Frame A {
