@@ -64,8 +64,31 @@ technique Lightmapped {
 }
 )";
 
+// The lit surface both mesh effects share: base colour, normal, and the light of the
+// location's cube map and of the scene light (up stands in for a zero vector).
+const char* kLitSurface = R"(
+in vec2 vTex0;
+in vec3 vNormal;
+in vec3 vWorld;
+struct Lit {
+    vec4 base;
+    vec3 n;
+    vec3 ambient;
+    float diffuse;
+};
+Lit LightSurface() {
+    Lit s;
+    s.base = texture(texL0, vTex0);
+    s.n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
+    s.ambient = texture(texL1, s.n).rgb;
+    s.diffuse = max(dot(s.n, l), 0.0);
+    return s;
+}
+)";
+
 // Movable meshes and weapons: the location's lighting cube map, the light, the shadow texture.
-const char* kDynamicFx = R"(// Movable meshes and weapons.
+const std::string kDynamicFx = std::string(R"(// Movable meshes and weapons.
 shared %{
 uniform mat4 World;
 uniform mat4 WorldView;
@@ -90,21 +113,15 @@ void main() {
     vWorld = world.xyz;
 }
 %}
-fragment DynamicPS %{
-in vec2 vTex0;
-in vec3 vNormal;
-in vec3 vWorld;
+fragment DynamicPS %{)") + kLitSurface +
+                               R"(
 void main() {
-    vec4 base = texture(texL0, vTex0);
-    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
-    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
-    vec3 ambient = texture(texL1, n).rgb;
-    float diffuse = max(dot(n, l), 0.0);
+    Lit s = LightSurface();
     float ground = texture(texL4, vWorld.xz / 64.0 + 0.5).r;
     vec3 v = normalize(vWorld - Cam.xyz + vec3(0.0, 0.0, 1e-5));
-    vec3 shine = texture(texL3, reflect(v, n)).rgb * texture(texL2, vTex0).r * 0.3;
-    vec3 lit = base.rgb * (ambient * 0.7 + diffuse * 0.6) * mix(0.6, 1.0, ground) + shine;
-    oColor = vec4(lit, base.a);
+    vec3 shine = texture(texL3, reflect(v, s.n)).rgb * texture(texL2, vTex0).r * 0.3;
+    vec3 lit = s.base.rgb * (s.ambient * 0.7 + s.diffuse * 0.6) * mix(0.6, 1.0, ground) + shine;
+    oColor = vec4(lit, s.base.a);
 }
 %}
 technique CubeLit {
@@ -180,21 +197,15 @@ void main() {
     vWorld = p;
 }
 %}
-fragment SkinPS %{
-in vec2 vTex0;
-in vec3 vNormal;
-in vec3 vWorld;
+fragment SkinPS %{)" + kLitSurface +
+                                R"(
 void main() {
-    vec4 base = texture(texL0, vTex0);
-    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
-    vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
-    vec3 ambient = texture(texL1, n).rgb;
-    float diffuse = max(dot(n, l), 0.0);
+    Lit s = LightSurface();
     float ground = texture(texL2, vWorld.xz / 64.0 + 0.5).r;
     vec3 v = normalize(Cam.xyz - vWorld + vec3(0.0, 0.0, 1e-5));
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-    oColor = vec4(base.rgb * (ambient * 0.65 + diffuse * 0.6) * mix(0.7, 1.0, ground) + rim,
-                  base.a);
+    float rim = pow(1.0 - max(dot(s.n, v), 0.0), 3.0) * 0.25;
+    oColor = vec4(s.base.rgb * (s.ambient * 0.65 + s.diffuse * 0.6) * mix(0.7, 1.0, ground) + rim,
+                  s.base.a);
 }
 %}
 technique Skinned {
@@ -400,7 +411,7 @@ bool WriteText(const std::string& dir, const std::string& rel, const char* text)
 
 const char* EffectSource(const std::string& name) {
     if (name == "default") return kDefaultFx;
-    if (name == "dynamic") return kDynamicFx;
+    if (name == "dynamic") return kDynamicFx.c_str();
     if (name == "AnimMesh") return kAnimMeshFx.c_str();
     if (name == "shadow") return kShadowFx.c_str();
     if (name == "menu") return kMenuFx;
@@ -409,7 +420,7 @@ const char* EffectSource(const std::string& name) {
 
 bool WriteEffects(const std::string& dir) {
     return WriteText(dir, "effects/default.fx", kDefaultFx) &&
-           WriteText(dir, "effects/dynamic.fx", kDynamicFx) &&
+           WriteText(dir, "effects/dynamic.fx", kDynamicFx.c_str()) &&
            WriteText(dir, "effects/AnimMesh.fx", kAnimMeshFx.c_str()) &&
            WriteText(dir, "effects/shadow.fx", kShadowFx.c_str()) &&
            WriteText(dir, "effects/menu.fx", kMenuFx);
