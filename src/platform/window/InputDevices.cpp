@@ -281,9 +281,32 @@ char16_t KeyboardScanToChar(int scan) {
     int sdl = SdlScancodeFromScan(scan);
     if (sdl == SDL_SCANCODE_UNKNOWN) return 0;
     SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
+    SDL_Keymod mod = SDL_GetModState();
+    // The numeric pad types its operators always, its digits and point with Num Lock on.
+    switch (key) {
+        case SDLK_KP_DIVIDE:
+            return u'/';
+        case SDLK_KP_MULTIPLY:
+            return u'*';
+        case SDLK_KP_MINUS:
+            return u'-';
+        case SDLK_KP_PLUS:
+            return u'+';
+        case SDLK_KP_ENTER:
+            return u'\r';
+        default:
+            break;
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_0) {
+        if (!(mod & KMOD_NUM)) return 0;
+        return key == SDLK_KP_0 ? u'0' : static_cast<char16_t>(u'1' + (key - SDLK_KP_1));
+    }
+    if (key == SDLK_KP_PERIOD) return (mod & KMOD_NUM) ? u'.' : 0;
     // Keycodes without the scancode mask are the characters the key types.
     if (key <= 0 || (key & SDLK_SCANCODE_MASK) || key == SDLK_DELETE || key > 0xFFFF) return 0;
-    return static_cast<char16_t>(key);
+    char16_t c = static_cast<char16_t>(key);
+    if ((mod & KMOD_CAPS) && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    return c;
 }
 
 bool InputDevicesRouteEvent(const void* ev) {
@@ -379,4 +402,11 @@ void TestSetJoystickButton(int button, bool pressed) {
 
 void TestSetJoystickHat(uint8_t mask) {
     if (g_joystick) SDL_JoystickSetVirtualHat(g_joystick, 0, mask);
+}
+
+void TestSetKeyboardLocks(bool capsLock, bool numLock) {
+    int mod = SDL_GetModState() & ~(KMOD_CAPS | KMOD_NUM);
+    if (capsLock) mod |= KMOD_CAPS;
+    if (numLock) mod |= KMOD_NUM;
+    SDL_SetModState(static_cast<SDL_Keymod>(mod));
 }

@@ -60,6 +60,7 @@ void TestDetachVirtualJoystick();
 void TestSetJoystickAxis(int axis, int16_t value);
 void TestSetJoystickButton(int button, bool pressed);
 void TestSetJoystickHat(uint8_t sdlHatMask);
+void TestSetKeyboardLocks(bool capsLock, bool numLock);
 
 // Called by the message pump for every SDL event; true when the event was input.
 bool InputDevicesRouteEvent(const void* sdlEvent);

@@ -144,6 +144,27 @@ TEST_F(InputTest, TypedTextWithShift) {
     EXPECT_EQ(std::u16string(g_TypedText), u"@A2a");
 }
 
+TEST_F(InputTest, TypedTextFollowsTheLockKeys) {
+    struct Case {
+        bool caps, num;
+        int scan;
+        const char16_t* typed;
+    } cases[] = {
+        {false, false, kScanA, u"a"}, {true, false, kScanA, u"A"}, {false, true, 71, u"7"},
+        {false, false, 71, u""},      {false, false, 181, u"/"},   {true, true, kScan2, u"2"},
+    };
+    for (const Case& c : cases) {
+        g_TypedText[0] = 0;
+        TestSetKeyboardLocks(c.caps, c.num);
+        Key(c.scan, true);
+        Frame();
+        Key(c.scan, false);
+        Frame();
+        EXPECT_EQ(std::u16string(g_TypedText), c.typed) << c.scan << " caps " << c.caps;
+    }
+    TestSetKeyboardLocks(false, false);
+}
+
 TEST_F(InputTest, TypedTextStopsAt255) {
     std::u16string full(254, u'x');
     WStrCopy(g_TypedText, kTypedTextCapacity + 1, full.c_str());
