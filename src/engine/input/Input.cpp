@@ -83,8 +83,16 @@ void PollKeyboard() {
     if (!g_keyboardDevice) return;
     KeyDeviceEvent events[kKeyBufferSize];
     int n = KeyboardReadEvents(events, kKeyBufferSize);
-    if (n < 0) return;  // overflow: the events are lost and the state stays as it was
     std::memcpy(g_prevKeys, g_keys, sizeof g_keys);
+    if (n < 0) {
+        // The frame's events are lost; the keys and the controls they hold still follow the
+        // keyboard, so that no lost release leaves a key held.
+        for (int s = 0; s < 256; ++s) {
+            g_keys[s] = KeyboardKeyHeld(s) ? 1 : 0;
+            if (g_keyMap[s] != 0) g_actions[g_keyMap[s]] = g_keys[s];
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         int s = events[i].scan;
         int32_t code = g_keyMap[s];

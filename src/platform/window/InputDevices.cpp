@@ -132,6 +132,7 @@ constexpr ScanPair kScanTable[] = {
 KeyDeviceEvent g_keyBuffer[kKeyBufferSize];
 int g_keyCount = 0;
 bool g_keyOverflow = false;
+bool g_keyHeld[256] = {};
 
 int32_t g_mouseDx = 0, g_mouseDy = 0, g_mouseDz = 0;
 uint8_t g_mouseButtons[4] = {0, 0, 0, 0};
@@ -142,6 +143,7 @@ SDL_Joystick* g_joystick = nullptr;
 int g_virtualJoystickIndex = -1;
 
 void PushKeyEvent(int scan, bool pressed) {
+    g_keyHeld[scan] = pressed;
     if (g_keyCount >= kKeyBufferSize) {
         g_keyOverflow = true;
         return;
@@ -194,6 +196,7 @@ int SdlScancodeFromScan(int scan) {
 bool InputDevicesInit(void* window) {
     g_keyCount = 0;
     g_keyOverflow = false;
+    std::memset(g_keyHeld, 0, sizeof g_keyHeld);
     g_mouseDx = g_mouseDy = g_mouseDz = 0;
     std::memset(g_mouseButtons, 0, sizeof g_mouseButtons);
     g_keyboardReady = true;
@@ -214,6 +217,10 @@ bool KeyboardAvailable() {
 }
 bool MouseAvailable() {
     return g_mouseReady;
+}
+
+bool KeyboardKeyHeld(int scan) {
+    return scan >= 0 && scan < 256 && g_keyHeld[scan];
 }
 
 int KeyboardReadEvents(KeyDeviceEvent* out, int max) {

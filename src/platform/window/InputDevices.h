@@ -15,6 +15,8 @@ constexpr int kKeyBufferSize = 16;
 // Reads up to max buffered events. Returns the count, or -1 when the buffer overflowed since
 // the last read (the events are then lost, as the input layer expects).
 int KeyboardReadEvents(KeyDeviceEvent* out, int max);
+// Whether the key is down after every event delivered so far, overflowed ones included.
+bool KeyboardKeyHeld(int scan);
 bool KeyboardAvailable();
 
 struct MouseDeviceState {

@@ -115,11 +115,22 @@ TEST_F(InputTest, AtMostSixteenKeyEventsAFrame) {
     EXPECT_TRUE(InputKeyDown(keys[15]));
     for (int i = 0; i < 16; ++i) Key(keys[i], false);
     Frame();
-    // Seventeen events overflow the buffer: the frame's events are lost, the keys stay.
+    // Seventeen events overflow the buffer: the frame's events are lost, but the keys
+    // follow the keyboard.
     for (int i = 0; i < 17; ++i) Key(keys[i], true);
     Frame();
     EXPECT_EQ(g_InputEventCount, 0);
-    EXPECT_FALSE(InputKeyDown(keys[0]));
+    EXPECT_TRUE(InputKeyDown(keys[16]));
+    EXPECT_TRUE(InputActionDown(CtrlPunch1, 1));  // U
+    // A release lost in an overflow does not leave the key held.
+    Key(kScanU, false);
+    for (int i = 0; i < 16; ++i) Key(keys[i], false);
+    Key(kScanU, true);
+    Key(kScanU, false);
+    Frame();
+    EXPECT_FALSE(InputKeyDown(kScanU));
+    EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
+    EXPECT_TRUE(InputKeyDown(keys[16]));
 }
 
 TEST_F(InputTest, TypedTextWithShift) {
