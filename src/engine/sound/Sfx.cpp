@@ -331,6 +331,7 @@ void CSfx::Release() {
 // ---- CSfxManager ----
 
 CSfxManager::CSfxManager(WindowHandle w) {
+    SetMasterVolume(1.0f);
     Init(w);
 }
 

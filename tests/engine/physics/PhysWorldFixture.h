@@ -11,6 +11,8 @@
 struct PhysWorldFixture : ::testing::Test {
     void SetUp() override {
         FakeMesh::Install();
+        // The frequency scale is process-wide: an earlier test may have left the game's.
+        sounds.SetFrequencyScale(1.0f);
         g_PhysicsStep = 0.01;
         phys = std::make_unique<CPhysWorld>();
     }
