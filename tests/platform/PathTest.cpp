@@ -67,8 +67,7 @@ TEST_F(PathTest, DirectorySearchMatchesPattern) {
     std::vector<FindEntry> found = FsFind("SOUNDS\\mymusic\\*.ogg");
     std::vector<std::string> names;
     for (const FindEntry& e : found) names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"B.OGG", "a.ogg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.ogg", "B.OGG"}));
     EXPECT_EQ(FsFind("sounds\\mymusic\\*.*").size(), 3u);
     EXPECT_TRUE(WildcardMatch("*.*", "README"));
     EXPECT_FALSE(WildcardMatch("*.ogg", "track.ogg.bak"));

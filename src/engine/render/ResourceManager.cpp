@@ -113,9 +113,10 @@ GfxTexture* CResourceManager::LoadTexture(const char* name) {
     if (Failed(GfxGetImageInfo(name, info))) return nullptr;
     // Values outside 0..3 are taken as the nearest of them.
     int q = quality < 0 ? 0 : (quality > 3 ? 3 : quality);
+    // A side divided down to nothing keeps the file's size, as the loader takes 0 to mean.
     int w = info.width >> q, h = info.height >> q;
-    if (w < 1) w = 1;
-    if (h < 1) h = 1;
+    if (w < 1) w = info.width;
+    if (h < 1) h = info.height;
     GfxTexture* t = nullptr;
     HResult hr = GfxCreateTextureFromFile(g_pDevice, name, w, h, 0, Pool::Default, &t);
     if (hr == kOutOfMemory)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -154,6 +155,11 @@ std::vector<FindEntry> FsFind(std::string_view gamePattern) {
         if (WildcardMatch(last, name)) addEntry(name);
     }
     ::closedir(d);
+    // The directory's own order is arbitrary; the game's searches list names in order.
+    std::sort(entries.begin(), entries.end(), [](const FindEntry& a, const FindEntry& b) {
+        std::string la = ToLowerAscii(a.name), lb = ToLowerAscii(b.name);
+        return la != lb ? la < lb : a.name < b.name;
+    });
     return entries;
 }
 

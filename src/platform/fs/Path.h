@@ -19,7 +19,7 @@ struct FindEntry {
     uint64_t size = 0;
 };
 // A directory search: the pattern's last component may hold * and ? (matched without
-// regard to case); "." and ".." are left out.
+// regard to case); "." and ".." are left out; names come sorted without regard to case.
 std::vector<FindEntry> FsFind(std::string_view gamePattern);
 
 // True when a directory search for path finds an entry; false for null or empty paths.
