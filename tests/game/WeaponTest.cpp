@@ -628,8 +628,11 @@ TEST_F(WeaponTest, ThrownWeaponHitsTheOpponentFastAndSoon) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.thrower);
         FreshWorld();
-        CFighterBody bodies[2] = {{phys->world, phys->space, PhysFighter1Part, 1},
-                                  {phys->world, phys->space, PhysFighter2Part, 1}};
+        // The fighters' records of what hit them; their own parts live in a world of their
+        // own, so that only the part below stands in this one.
+        CPhysWorld elsewhere;
+        CFighterBody bodies[2] = {{elsewhere.world, elsewhere.space, PhysFighter1Part, 1},
+                                  {elsewhere.world, elsewhere.space, PhysFighter2Part, 1}};
         phys->fighterBodies[0] = &bodies[0];
         phys->fighterBodies[1] = &bodies[1];
         Part(k.target == 0 ? PhysFighter1Part : PhysFighter2Part, 0);
