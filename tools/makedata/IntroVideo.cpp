@@ -113,7 +113,7 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba) {
     // The flash of the strike, dying away.
     const float flash = t > 0.8f ? std::exp(-(t - 0.8f) * 3.0f) * Smooth(0.8f, 0.9f, t) : 0.0f;
     const float sweep = -0.3f + (t - 1.4f) / 1.2f * 1.6f;  // the light band's centre, 0..1 across
-    const float line = Smooth(1.5f, 2.6f, t) * 360.0f;       // half the rule's length
+    const float line = Smooth(1.5f, 2.6f, t) * 360.0f;     // half the rule's length
 
     const float cx = kIntroWidth * 0.5f, cy = kIntroHeight * 0.5f;
     const int ruleY = title.top + title.text.baseline + 44;
@@ -154,7 +154,8 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba) {
             const float ry = std::abs(float(y - ruleY));
             if (ry < 2.5f && line > 0) {
                 const float along = std::abs(x - cx) / line;
-                const float k = (1.0f - Smooth(0.55f, 1.0f, along)) * (1.0f - Smooth(1.0f, 2.5f, ry));
+                const float k =
+                    (1.0f - Smooth(0.55f, 1.0f, along)) * (1.0f - Smooth(1.0f, 2.5f, ry));
                 c.r += 0.85f * k;
                 c.g += 0.62f * k;
                 c.b += 0.25f * k;
@@ -174,10 +175,12 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba) {
     for (int e = 0; e < 70; ++e) {
         const float speed = 40.0f + 70.0f * Scatter(e * 3 + 1);
         const float x0 = kIntroWidth * (0.15f + 0.7f * Scatter(e * 3 + 2));
-        const float y = kIntroHeight + 20 - std::fmod(Scatter(e * 3 + 3) * 900.0f + t * speed, 900.0f);
+        const float y =
+            kIntroHeight + 20 - std::fmod(Scatter(e * 3 + 3) * 900.0f + t * speed, 900.0f);
         const float x = x0 + 18.0f * std::sin(t * 1.3f + e);
         const float flicker = 0.6f + 0.4f * std::sin(t * (5.0f + e % 7) + e);
-        const float life = Smooth(0.0f, 160.0f, kIntroHeight - y) * (1.0f - Smooth(250.0f, 620.0f, kIntroHeight - y));
+        const float life = Smooth(0.0f, 160.0f, kIntroHeight - y) *
+                           (1.0f - Smooth(250.0f, 620.0f, kIntroHeight - y));
         const float bright = flicker * life * glowIn * fadeOut;
         if (bright <= 0.01f) continue;
         for (int py = int(y) - 3; py <= int(y) + 3; ++py)
@@ -205,8 +208,11 @@ std::vector<int16_t> IntroSound() {
     };
     double boomPhase = 0, lowpass = 0, swishLow = 0, swishBand = 0;
     // The blade's ring: inharmonic partials, slightly apart in the two ears.
-    const double partials[][3] = {{1318, 1.9, 0.30}, {2113, 1.5, 0.22}, {3349, 1.1, 0.14},
-                                  {4827, 0.8, 0.09}, {6551, 0.5, 0.05}};
+    const double partials[][3] = {{1318, 1.9, 0.30},
+                                  {2113, 1.5, 0.22},
+                                  {3349, 1.1, 0.14},
+                                  {4827, 0.8, 0.09},
+                                  {6551, 0.5, 0.05}};
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / kSampleRate;
         const double fade = 1.0 - Smooth(4.0f, 4.9f, float(t));

@@ -282,8 +282,8 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     return total;
 }
 
-bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight,
-                      int height, int tracking, TextCoverage& out) {
+bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight, int height,
+                      int tracking, TextCoverage& out) {
     out = TextCoverage{};
     const std::string path = GfxFindFontFile(family, weight);
     if (path.empty() || height <= 0) return false;

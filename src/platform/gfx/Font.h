@@ -23,8 +23,8 @@ struct TextCoverage {
     int width = 0, height = 0, baseline = 0;
     std::vector<uint8_t> pixels;
 };
-bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight,
-                      int height, int tracking, TextCoverage& out);
+bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight, int height,
+                      int tracking, TextCoverage& out);
 
 struct TextRect {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -79,9 +79,9 @@ bool ClipMuxer::AddVideo(const ClipFormat& f) {
     video.frame->width = v->width;
     video.frame->height = v->height;
     if (av_frame_get_buffer(video.frame, 0) < 0) return false;
-    scaler = sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, f.width, f.height,
-                            AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
-                            nullptr, nullptr, nullptr);
+    scaler =
+        sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, f.width, f.height, AV_PIX_FMT_YUV420P,
+                       SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     return scaler != nullptr;
 }
 

@@ -12,8 +12,8 @@ struct ClipFormat {
     int fps = 25;
     int quantizer = 3;  // 1 (finest) .. 31
     int sampleRate = 44100;
-    int channels = 2;            // 0: no sound
-    float soundQuality = 0.4f;   // -0.1 .. 1
+    int channels = 2;           // 0: no sound
+    float soundQuality = 0.4f;  // -0.1 .. 1
 };
 
 // fill(index, rgba) draws picture `index` into width x height RGBA bytes, top row first.

@@ -159,9 +159,9 @@ bool MediaGraph::Impl::OpenSound(CSoundDevice* sound) {
     if (!sound || channels < 1 || audio->sample_rate <= 0) return false;
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
-    const int r = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16,
-                                      audio->sample_rate, &audio->ch_layout, audio->sample_fmt,
-                                      audio->sample_rate, 0, nullptr);
+    const int r =
+        swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, audio->sample_rate,
+                            &audio->ch_layout, audio->sample_fmt, audio->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (r < 0 || swr_init(resampler) < 0) {
         swr_free(&resampler);
@@ -177,6 +177,8 @@ bool MediaGraph::Impl::OpenSound(CSoundDevice* sound) {
 
 HResult MediaGraph::Impl::Open(const std::string& path, GfxDevice* gfx, CSoundDevice* sound) {
     Release();
+    // Damaged input is reported through results; the libraries' own complaints stay quiet.
+    av_log_set_level(AV_LOG_FATAL);
     const std::string file = ResolvePath(path);
     // No format is named: the demuxer is chosen by probing the content.
     if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return kFail;
@@ -185,8 +187,8 @@ HResult MediaGraph::Impl::Open(const std::string& path, GfxDevice* gfx, CSoundDe
         return kFail;
     }
     videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (videoIndex >= 0 && (!gfx || !OpenDecoder(videoIndex, video) || video->width <= 0 ||
-                            video->height <= 0))
+    if (videoIndex >= 0 &&
+        (!gfx || !OpenDecoder(videoIndex, video) || video->width <= 0 || video->height <= 0))
         videoIndex = -1;
     audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audioIndex >= 0 && (!OpenDecoder(audioIndex, audio) || !OpenSound(sound))) {
@@ -315,7 +317,8 @@ bool MediaGraph::Impl::NextVideoFrame() {
     }
     int64_t ts = pending->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) ts = pending->pts;
-    pendingPts = ts == AV_NOPTS_VALUE ? lastFrameEnd : av_q2d(videoTimeBase) * double(ts - videoStart);
+    pendingPts =
+        ts == AV_NOPTS_VALUE ? lastFrameEnd : av_q2d(videoTimeBase) * double(ts - videoStart);
     if (pendingPts < 0) pendingPts = 0;
     lastFrameEnd = std::max(lastFrameEnd, pendingPts + 1.0 / fps);
     havePending = true;
@@ -385,10 +388,13 @@ void MediaGraph::Impl::Draw() {
     struct State {
         RS state;
         uint32_t value, saved;
-    } states[] = {{RS::ZEnable, 0, 0},          {RS::ZWriteEnable, 0, 0},
+    } states[] = {{RS::ZEnable, 0, 0},
+                  {RS::ZWriteEnable, 0, 0},
                   {RS::CullMode, uint32_t(Cull::None), 0},
-                  {RS::AlphaBlendEnable, 0, 0}, {RS::AlphaTestEnable, 0, 0},
-                  {RS::FogEnable, 0, 0},        {RS::StencilEnable, 0, 0},
+                  {RS::AlphaBlendEnable, 0, 0},
+                  {RS::AlphaTestEnable, 0, 0},
+                  {RS::FogEnable, 0, 0},
+                  {RS::StencilEnable, 0, 0},
                   {RS::ColorWriteEnable, 0xF, 0}};
     for (State& s : states) {
         s.saved = device->GetRenderState(s.state);
@@ -523,7 +529,8 @@ bool MediaGraph::IsRunning() const {
 HResult MediaGraph::SeekToStart() {
     Impl& m = *impl;
     if (!m.format) return kFail;
-    if (av_seek_frame(m.format, -1, m.format->start_time == AV_NOPTS_VALUE ? 0 : m.format->start_time,
+    if (av_seek_frame(m.format, -1,
+                      m.format->start_time == AV_NOPTS_VALUE ? 0 : m.format->start_time,
                       AVSEEK_FLAG_BACKWARD) < 0)
         return kFail;
     if (m.video) avcodec_flush_buffers(m.video);
