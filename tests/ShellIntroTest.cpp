@@ -8,6 +8,7 @@
 #include "engine/sound/SoundTestUtil.h"
 #include "makedata/MakeData.h"
 #include "platform/sys/Sys.h"
+#include "platform/window/InputDevices.h"
 #include "platform/video/MediaGraph.h"
 #include "ui/MenuManager.h"
 
@@ -23,6 +24,7 @@ protected:
     }
     void TearDown() override {
         if (running) ShellShutdown();
+        FakeClock::Remove();
         TempDirTest::TearDown();
     }
     bool running = false;
@@ -43,6 +45,23 @@ TEST_F(ShellIntroTest, ClipPlaysToItsEndThenTheMenus) {
     EXPECT_TRUE(ShellRunFrame());
 }
 
+TEST_F(ShellIntroTest, EscapeEndsTheIntroEarly) {
+    if (!UseNoSoundDevice(dir)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
+    ASSERT_TRUE(WriteIntroVideo(dir));
+    // Silent, on a clock that stands still: the clip could never end by itself.
+    FakeClock::Install(1000);
+    ASSERT_TRUE(PlatformInit());
+    TestPushKey(1, true);
+    int exitCode = -1;
+    ASSERT_TRUE(ShellStartup(exitCode));
+    running = true;
+    EXPECT_FALSE(g_SoundAvailable);
+    EXPECT_EQ(g_VideoPlayer, nullptr);
+    EXPECT_EQ(g_GameState, StateMenus);
+    EXPECT_NE(g_MenuManager, nullptr);
+    TestPushKey(1, false);
+}
+
 TEST_F(ShellIntroTest, UnplayableFileGoesStraightToTheMenus) {
     ASSERT_TRUE(WriteText(dir + "/lg.iva", "not a video at all\n"));
     FakeClock::Install(1000);
@@ -56,7 +75,6 @@ TEST_F(ShellIntroTest, UnplayableFileGoesStraightToTheMenus) {
     EXPECT_FALSE(g_VideoPlayer->Graph()->IsRunning());
     EXPECT_EQ(g_GameState, StateMenus);
     EXPECT_NE(g_MenuManager, nullptr);
-    FakeClock::Remove();
 }
 
 }  // namespace

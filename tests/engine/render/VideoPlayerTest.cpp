@@ -180,15 +180,18 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
         const char* name;
         const std::vector<uint8_t>* bytes;  // null: no file
         bool opens;
+        int maxFrames;  // of those that open
     } cases[] = {
-        {"missing", nullptr, false},       {"random bytes", &noise, false},
-        {"audio only", &audioOnly, false}, {"truncated", &truncated, true},
-        {"damaged", &holed, true},
+        {"missing", nullptr, false, 0},          {"random bytes", &noise, false, 0},
+        {"audio only", &audioOnly, false, 0},    {"truncated", &truncated, true, kIntroFrames - 1},
+        {"damaged", &holed, true, kIntroFrames},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir + "/lg.iva");
-        if (c.bytes) ASSERT_TRUE(WriteBytes(dir + "/lg.iva", *c.bytes));
+        if (c.bytes) {
+            ASSERT_TRUE(WriteBytes(dir + "/lg.iva", *c.bytes));
+        }
         player = std::make_unique<CVideoPlayer>(window);
         const HResult opened = player->Open("lg.iva");
         EXPECT_EQ(Succeeded(opened), c.opens);
@@ -197,7 +200,7 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
             int steps = 0;
             while (steps < 2 * kIntroFrames && Advance(40) != 1) ++steps;
             EXPECT_LT(steps, 2 * kIntroFrames);
-            EXPECT_LT(player->Graph()->FramesDrawn(), c.bytes == &truncated ? kIntroFrames : 1000);
+            EXPECT_LE(player->Graph()->FramesDrawn(), c.maxFrames);
             player->Rewind();
             player->Close();
         }
