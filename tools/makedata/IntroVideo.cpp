@@ -84,6 +84,22 @@ const Title& GetTitle() {
     return title;
 }
 
+// How much of the warm glow reaches each pixel: strongest behind the title, none at the edges.
+const std::vector<float>& Warmth() {
+    static const std::vector<float> warmth = [] {
+        std::vector<float> w(size_t(kIntroWidth) * kIntroHeight);
+        for (int y = 0; y < kIntroHeight; ++y)
+            for (int x = 0; x < kIntroWidth; ++x) {
+                const float dx = (x - kIntroWidth * 0.5f) / kIntroWidth;
+                const float dy = (y - kIntroHeight * 0.5f) / kIntroHeight;
+                const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx * 1.4f + dy * dy) * 1.9f);
+                w[size_t(y) * kIntroWidth + x] = k * k;
+            }
+        return w;
+    }();
+    return warmth;
+}
+
 struct Colour {
     float r = 0, g = 0, b = 0;
 };
@@ -115,59 +131,65 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba) {
     const float sweep = -0.3f + (t - 1.4f) / 1.2f * 1.6f;  // the light band's centre, 0..1 across
     const float line = Smooth(1.5f, 2.6f, t) * 360.0f;     // half the rule's length
 
-    const float cx = kIntroWidth * 0.5f, cy = kIntroHeight * 0.5f;
+    const float cx = kIntroWidth * 0.5f;
     const int ruleY = title.top + title.text.baseline + 44;
-    for (int y = 0; y < kIntroHeight; ++y) {
-        for (int x = 0; x < kIntroWidth; ++x) {
-            const float dx = (x - cx) / kIntroWidth, dy = (y - cy) / kIntroHeight;
-            const float d = std::sqrt(dx * dx * 1.4f + dy * dy);
-            // A deep ember-red glow behind the title, black at the edges.
-            const float warm = std::max(0.0f, 1.0f - d * 1.9f);
-            Colour c{0.30f * warm * warm, 0.10f * warm * warm, 0.035f * warm * warm};
-            c.r *= glowIn;
-            c.g *= glowIn;
-            c.b *= glowIn;
+    const std::vector<float>& warm = Warmth();
+    auto put = [&rgba](size_t i, const Colour& c) {
+        uint8_t* p = &rgba[i * 4];
+        p[0] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
+        p[1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
+        p[2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
+        p[3] = 255;
+    };
+    // A deep ember-red glow behind the title, black at the edges.
+    const float glow = glowIn * fadeOut;
+    for (size_t i = 0; i < warm.size(); ++i)
+        put(i, {0.30f * warm[i] * glow, 0.10f * warm[i] * glow, 0.035f * warm[i] * glow});
 
-            const int tx = x - title.left, ty = y - title.top;
-            if (title.ok && tx >= 0 && ty >= 0 && tx < title.text.width && ty < title.text.height) {
-                const size_t i = size_t(ty) * title.text.width + tx;
+    if (title.ok && letters > 0) {
+        for (int ty = 0; ty < title.text.height; ++ty) {
+            const int y = title.top + ty;
+            if (y < 0 || y >= kIntroHeight) continue;
+            const float v =
+                std::clamp(float(ty - (title.text.baseline - 140)) / 150.0f, 0.0f, 1.0f);
+            const Colour gold = Gold(v);
+            for (int tx = 0; tx < title.text.width; ++tx) {
+                const int x = title.left + tx;
+                if (x < 0 || x >= kIntroWidth) continue;
+                const size_t i = size_t(ty) * title.text.width + tx,
+                             o = size_t(y) * kIntroWidth + x;
                 const float halo = title.glow[i] * (0.55f * letters + 1.4f * flash);
-                c.r += halo * 0.95f;
-                c.g += halo * 0.42f;
-                c.b += halo * 0.10f;
+                Colour c{(0.30f * warm[o] * glowIn + halo * 0.95f),
+                         (0.10f * warm[o] * glowIn + halo * 0.42f),
+                         (0.035f * warm[o] * glowIn + halo * 0.10f)};
                 const float a = title.text.pixels[i] / 255.0f * letters;
                 if (a > 0) {
-                    const float v = float(ty - (title.text.baseline - 140)) / 150.0f;
-                    Colour g = Gold(std::clamp(v, 0.0f, 1.0f));
                     // The light band leans forward like a blade's edge catching the light.
                     const float u = (float(tx) + 0.35f * float(ty)) / title.text.width;
-                    const float shine = std::exp(-std::pow((u - sweep) / 0.06f, 2.0f)) * 0.9f;
-                    g.r += shine + flash * 0.5f;
-                    g.g += shine + flash * 0.4f;
-                    g.b += shine * 0.9f + flash * 0.2f;
-                    c.r = c.r * (1 - a) + g.r * a;
-                    c.g = c.g * (1 - a) + g.g * a;
-                    c.b = c.b * (1 - a) + g.b * a;
+                    const float band = (u - sweep) / 0.06f;
+                    const float shine = std::exp(-band * band) * 0.9f;
+                    c.r = c.r * (1 - a) + (gold.r + shine + flash * 0.5f) * a;
+                    c.g = c.g * (1 - a) + (gold.g + shine + flash * 0.4f) * a;
+                    c.b = c.b * (1 - a) + (gold.b + shine * 0.9f + flash * 0.2f) * a;
                 }
+                put(o, {c.r * fadeOut, c.g * fadeOut, c.b * fadeOut});
             }
-            // A thin gold rule drawn out from the middle under the title.
+        }
+    }
+    // A thin gold rule drawn out from the middle under the title, over what lies there.
+    if (line > 0) {
+        for (int y = ruleY - 2; y <= ruleY + 2; ++y) {
             const float ry = std::abs(float(y - ruleY));
-            if (ry < 2.5f && line > 0) {
+            for (int x = int(cx - line); x <= int(cx + line); ++x) {
+                if (x < 0 || x >= kIntroWidth || y < 0 || y >= kIntroHeight) continue;
                 const float along = std::abs(x - cx) / line;
                 const float k =
-                    (1.0f - Smooth(0.55f, 1.0f, along)) * (1.0f - Smooth(1.0f, 2.5f, ry));
-                c.r += 0.85f * k;
-                c.g += 0.62f * k;
-                c.b += 0.25f * k;
+                    (1.0f - Smooth(0.55f, 1.0f, along)) * (1.0f - Smooth(1.0f, 2.5f, ry)) * fadeOut;
+                uint8_t* p = &rgba[(size_t(y) * kIntroWidth + x) * 4];
+                p[0] = uint8_t(std::min(255.0f, p[0] + 255.0f * 0.85f * k));
+                p[1] = uint8_t(std::min(255.0f, p[1] + 255.0f * 0.62f * k));
+                p[2] = uint8_t(std::min(255.0f, p[2] + 255.0f * 0.25f * k));
             }
-            c.r *= fadeOut;
-            c.g *= fadeOut;
-            c.b *= fadeOut;
-            uint8_t* p = &rgba[(size_t(y) * kIntroWidth + x) * 4];
-            p[0] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[3] = 255;
         }
     }
 
