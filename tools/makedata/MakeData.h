@@ -1,6 +1,8 @@
 #pragma once
 // Writes the game's data tree from code, deterministically.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 bool WriteDataTree(const std::string& dir);
 
@@ -12,6 +14,14 @@ bool WriteLang(const std::string& dir);
 bool WriteSkeleton(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
+
+// The intro clip lg.iva: pictures, sound and their encoding.
+bool WriteIntroVideo(const std::string& dir);
+constexpr int kIntroWidth = 1280, kIntroHeight = 720, kIntroFps = 25, kIntroFrames = 125;
+// Picture `index` of the clip, RGBA rows top first.
+void IntroFrame(int index, std::vector<uint8_t>& rgba);
+// The clip's sound: 44100 Hz stereo, interleaved.
+std::vector<int16_t> IntroSound();
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

@@ -183,6 +183,24 @@ void MsgPostQuit(int exitCode) {
     MsgPost(nullptr, kMsgQuit, static_cast<uint64_t>(exitCode), 0);
 }
 
+void MsgRemove(WindowHandle w, uint32_t message) {
+    if (!g_platformReady) return;
+    struct Target {
+        WindowHandle window;
+        uint32_t message;
+    } target{w, message};
+    SDL_FilterEvents(
+        [](void* data, SDL_Event* e) -> int {
+            const Target* t = static_cast<const Target*>(data);
+            if (e->type != g_messageEvent || e->user.data1 != t->window ||
+                static_cast<uint32_t>(e->user.code) != t->message)
+                return 1;
+            delete[] static_cast<int64_t*>(e->user.data2);
+            return 0;
+        },
+        &target);
+}
+
 int64_t MsgDefaultProc(WindowHandle, uint32_t, uint64_t, int64_t) {
     return 0;
 }

@@ -49,4 +49,7 @@ int64_t MsgSend(WindowHandle window, uint32_t message, uint64_t wParam = 0, int6
 // Queues a message for the loop.
 bool MsgPost(WindowHandle window, uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
 void MsgPostQuit(int exitCode);
+// Drops the queued messages `message` for the window (a window about to go, a source that
+// stopped); safe from any thread.
+void MsgRemove(WindowHandle window, uint32_t message);
 int64_t MsgDefaultProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
