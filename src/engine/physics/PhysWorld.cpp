@@ -12,6 +12,8 @@ FighterContactFeedback g_FighterContactFeedback[2];
 
 namespace {
 
+constexpr int kSpaceDepth = 6;
+
 bool g_OdeStarted = false;
 
 constexpr int kMaxContactsPerPair = 100;
@@ -158,7 +160,9 @@ CPhysWorld::CPhysWorld() {
 
     dVector3 centre = {0, 30, 0, 0};
     dVector3 extents = {100, 30, 100, 0};
-    space = dQuadTreeSpaceCreate(nullptr, centre, extents, 10);
+    // ODE builds every block of the tree up front and splits X and Y (it takes Z as up):
+    // depth 10 costs some 86 MB per world for the same pairs that depth 6 finds.
+    space = dQuadTreeSpaceCreate(nullptr, centre, extents, kSpaceDepth);
 
     floor = new CPhysObject;
     floor->InitPlane(world, space);

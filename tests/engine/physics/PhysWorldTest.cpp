@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "Fighter/FighterBody.h"
 #include "engine/physics/OdeConvert.h"
@@ -318,3 +321,55 @@ TEST_F(WorldFixture, FindObjectAndJointsByArenaId) {
 }
 
 }  // namespace
+
+TEST_F(WorldFixture, SpaceFindsEveryPairWhoseBoxesMeet) {
+    // Props spread over the whole arena space, in clusters that touch, up to its top and edges.
+    std::vector<dGeomID> props;
+    for (int i = 0; i < 60; ++i) {
+        const float x = -95.0f + float((i * 37) % 190), z = -95.0f + float((i * 53) % 190);
+        const float y = 0.3f + float((i * 11) % 58);
+        const Vec3 size{0.4f + 0.1f * (i % 5), 0.6f, 0.4f + 0.2f * (i % 3)};
+        for (int k = 0; k < 1 + i % 3; ++k) {
+            CPhysObject* o =
+                Prop(uint32_t(100 + i * 3 + k), {x + 0.3f * k, y + 0.25f * k, z}, 5, size);
+            props.insert(props.end(), o->geoms, o->geoms + o->geomCount);
+        }
+    }
+    std::sort(props.begin(), props.end());
+    using Pair = std::pair<dGeomID, dGeomID>;
+    auto ordered = [](dGeomID a, dGeomID b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+    std::set<Pair> found;
+    struct Sink {
+        std::set<Pair>* found;
+        decltype(ordered)* order;
+        const std::vector<dGeomID>* props;
+    } sink{&found, &ordered, &props};
+    dSpaceCollide(phys->space, &sink, [](void* data, dGeomID a, dGeomID b) {
+        auto* s = static_cast<Sink*>(data);
+        auto isProp = [s](dGeomID g) {
+            return std::binary_search(s->props->begin(), s->props->end(), g);
+        };
+        if (isProp(a) && isProp(b)) s->found->insert((*s->order)(a, b));
+    });
+
+    std::set<Pair> expected;
+    for (size_t i = 0; i < props.size(); ++i) {
+        for (size_t j = i + 1; j < props.size(); ++j) {
+            dGeomID a = props[i], b = props[j];
+            if (!dGeomIsEnabled(a) || !dGeomIsEnabled(b)) continue;
+            if (dGeomGetBody(a) && dGeomGetBody(a) == dGeomGetBody(b)) continue;
+            if (!((dGeomGetCategoryBits(a) & dGeomGetCollideBits(b)) ||
+                  (dGeomGetCategoryBits(b) & dGeomGetCollideBits(a))))
+                continue;
+            dReal ba[6], bb[6];
+            dGeomGetAABB(a, ba);
+            dGeomGetAABB(b, bb);
+            bool meet = true;
+            for (int axis = 0; axis < 3; ++axis)
+                meet = meet && ba[2 * axis] <= bb[2 * axis + 1] && bb[2 * axis] <= ba[2 * axis + 1];
+            if (meet) expected.insert(ordered(a, b));
+        }
+    }
+    EXPECT_GT(expected.size(), 60u);
+    EXPECT_EQ(found, expected);
+}
