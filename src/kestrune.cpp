@@ -76,8 +76,10 @@ WindowHandle CreateMainWindow() {
         SysMessageBox(nullptr, "CoInitialize Failed!\r\n", "Error");
         std::exit(1);
     }
-    return WindowCreate(kWindowName, g_VideoSettings.width, g_VideoSettings.height,
-                        g_VideoSettings.fullscreen != 0, MainWndProc);
+    // At a size that can be made: a size beyond every display would never open.
+    DisplayMode mode = ConfiguredDisplayMode();
+    return WindowCreate(kWindowName, mode.width, mode.height, g_VideoSettings.fullscreen != 0,
+                        MainWndProc);
 }
 
 int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
@@ -292,7 +294,8 @@ void RestartGraphics(bool now) {
     // The cached textures and effects belong to the device that is about to go.
     g_ResourceManager.ReleaseAll();
     Shutdown3D();
-    WindowResize(g_hWnd, g_VideoSettings.width, g_VideoSettings.height);
+    DisplayMode mode = ConfiguredDisplayMode();
+    WindowSetMode(g_hWnd, mode.width, mode.height, g_VideoSettings.fullscreen != 0);
     if (Failed(Init3D(g_hWnd))) {
         QuitGame();
         SysMessageBox(g_hWnd, "Init3D() Failed!\r\n", "Error");
