@@ -42,23 +42,8 @@ void RunIntro() {
     if (Succeeded(g_VideoPlayer->Open("lg.iva"))) {
         g_VideoPlayer->Play();
         WindowFocus(g_hWnd);
-        WindowMessage msg;
-        bool quit = false;
-        while (!quit && g_GameState != StateMenus) {
-            if (MsgPeek(msg)) {
-                if (msg.message == kMsgQuit) {
-                    quit = true;
-                    break;
-                }
-                MsgDispatch(msg);
-                continue;
-            }
-            WindowFocus(g_hWnd);
-            InputPoll();
-            if (InputKeyPressed(kScanEscape)) MsgSend(g_hWnd, WM_VIDEO_EVENT);
-        }
         // The window may be gone: the orderly way is to end the program.
-        g_quitDuringIntro = quit;
+        g_quitDuringIntro = !RunIntroLoop();
     }
     g_GameState = StateMenus;
 }
@@ -69,6 +54,21 @@ bool JoystickMenuInput() {
 }
 
 }  // namespace
+
+bool RunIntroLoop() {
+    WindowMessage msg;
+    while (g_GameState != StateMenus) {
+        if (MsgPeek(msg)) {
+            if (msg.message == kMsgQuit) return false;
+            MsgDispatch(msg);
+            continue;
+        }
+        WindowFocus(g_hWnd);
+        InputPoll();
+        if (InputKeyPressed(kScanEscape)) MsgSend(g_hWnd, WM_VIDEO_EVENT);
+    }
+    return true;
+}
 
 WindowHandle CreateMainWindow() {
     // SDL's core stands where COM start-up stood; its failure ends the program the same way.

@@ -3,6 +3,13 @@
 #include "Config.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/render/ResourceManager.h"
+#include "engine/render/VideoPlayer.h"
+#include "engine/sound/GameAudio.h"
+#include "engine/sound/Sfx.h"
+#include "game/World.h"
+#include "profile/Profile.h"
 #include "game/GameSettings.h"
 #include "makedata/MakeData.h"
 #include "platform/fs/Path.h"
@@ -16,11 +23,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -78,6 +88,116 @@ TEST_F(ShellTest, StartsInTheMenusWithTheProfileScreenOnTop) {
     // The settings were forced to full screen with fighters and arena weapons on.
     EXPECT_EQ(g_VideoSettings.fullscreen, 1);
     EXPECT_EQ(g_VideoSettings.arenaWeapons, 1);
+}
+
+TEST_F(ShellTest, StartUpForcesFullScreenFightersAndArenaWeapons) {
+    SetDefaultConfig();
+    g_VideoSettings.fullscreen = 0;
+    g_VideoSettings.fightersActive = 0;
+    g_VideoSettings.arenaWeapons = 0;
+    g_VideoSettings.reserved = 1;
+    g_VideoSettings.dynamicObjects = 0;
+    SaveConfig();
+    SetDefaultConfig();
+    Start();
+    EXPECT_EQ(g_VideoSettings.fullscreen, 1);
+    EXPECT_EQ(g_VideoSettings.fightersActive, 1);
+    EXPECT_EQ(g_VideoSettings.arenaWeapons, 1);
+    EXPECT_EQ(g_VideoSettings.reserved, 0);
+    EXPECT_EQ(g_VideoSettings.dynamicObjects, 0);  // not forced: as the file has it
+}
+
+namespace {
+
+// Ends a loop that would otherwise never end with a quit message, after a long while.
+class QuitWatchdog {
+public:
+    QuitWatchdog()
+        : thread([this] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!wake.wait_for(lock, std::chrono::seconds(20), [this] { return done; }))
+                  MsgPostQuit(0);
+          }) {}
+    ~QuitWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread thread;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, IntroEndsOnEscapeOnTheVideosEndOrOnAQuit) {
+    Start();
+    struct Case {
+        const char* name;
+        void (*before)();
+        bool menus;  // false: the loop ends on the quit, which ends the program
+    } cases[] = {
+        {"Escape", [] { TestPushKey(kEscape, true); }, true},
+        {"the video's end", [] { MsgPost(g_hWnd, WM_VIDEO_EVENT); }, true},
+        {"a quit", [] { MsgPostQuit(0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GameState = StateIntro;
+        g_VideoPlayer = new CVideoPlayer(g_hWnd);
+        c.before();
+        bool toMenus;
+        {
+            QuitWatchdog watchdog;
+            toMenus = RunIntroLoop();
+        }
+        EXPECT_EQ(toMenus, c.menus);
+        if (c.menus) {
+            EXPECT_EQ(g_GameState, StateMenus);
+            EXPECT_EQ(g_VideoPlayer, nullptr);
+        } else {
+            EXPECT_EQ(g_GameState, StateIntro);
+        }
+        delete g_VideoPlayer;
+        g_VideoPlayer = nullptr;
+        TestPushKey(kEscape, false);
+        g_GameState = StateMenus;
+        EXPECT_TRUE(Frame());
+    }
+}
+
+TEST_F(ShellTest, QuitStartAndReturnKeepTheirSteps) {
+    Start();
+    ASSERT_TRUE(g_SoundAvailable);
+    // The start of a match saves the profiles.
+    std::filesystem::remove("profile.prf");
+    StartGame();
+    EXPECT_TRUE(std::filesystem::exists("profile.prf"));
+
+    // The return to the menus lets the arena and the cache go and starts the menu music again.
+    g_World.physics = new CPhysWorld;
+    ASSERT_NE(g_ResourceManager.GetTexture("textures\\engine\\default.jpg", nullptr), nullptr);
+    delete g_MusicPlaylist.music;
+    g_MusicPlaylist.music = nullptr;
+    std::filesystem::remove("profile.prf");
+    ExitToMenu();
+    EXPECT_EQ(g_World.physics, nullptr);
+    EXPECT_EQ(g_ResourceManager.textureHead, nullptr);
+    ASSERT_NE(g_MusicPlaylist.music, nullptr);
+    EXPECT_TRUE(std::filesystem::exists("profile.prf"));
+
+    // Quitting closes any open overlay.
+    g_GameSettings.overlayOpen = 1;
+    QuitGame();
+    EXPECT_EQ(g_GameSettings.overlayOpen, 0);
+    EXPECT_EQ(g_GameState, StateNothing);
+    EXPECT_FALSE(Frame());
 }
 
 TEST_F(ShellTest, MenuInputPrecedence) {
