@@ -229,15 +229,38 @@ TEST_F(ShellTest, JoystickDrivesTheMenusOnlyForAJoystickPlayer) {
         g_ControlSettings.player[1].controller = controller;
         SaveConfig();
         Start();
-        TestSetJoystickHat(0x01);  // up
-        Frame();
-        EXPECT_EQ(g_MenuInput, controller ? MenuInputUp : MenuInputNone);
-        TestSetJoystickHat(0x00);
-        TestSetJoystickButton(2, true);
-        Frame();
-        EXPECT_EQ(g_MenuInput, controller ? MenuInputAccept : MenuInputNone);
-        TestSetJoystickButton(2, false);
-        Frame();
+        struct Case {
+            const char* what;
+            int axis;  // -1: the hat
+            int value;
+            int command;
+        } cases[] = {
+            {"stick up", 1, -32768, MenuInputUp},     {"stick down", 1, 32767, MenuInputDown},
+            {"stick left", 0, -32768, MenuInputLeft}, {"stick right", 0, 32767, MenuInputRight},
+            {"hat up", -1, 0x01, MenuInputUp},        {"hat down", -1, 0x04, MenuInputDown},
+            {"hat left", -1, 0x08, MenuInputLeft},    {"hat right", -1, 0x02, MenuInputRight},
+        };
+        for (const Case& c : cases) {
+            if (c.axis < 0)
+                TestSetJoystickHat(uint8_t(c.value));
+            else
+                TestSetJoystickAxis(c.axis, int16_t(c.value));
+            Frame();
+            EXPECT_EQ(g_MenuInput, controller ? c.command : MenuInputNone) << c.what;
+            if (c.axis < 0)
+                TestSetJoystickHat(0);
+            else
+                TestSetJoystickAxis(c.axis, 0);
+            Frame();
+        }
+        for (int button = 0; button < 5; ++button) {
+            TestSetJoystickButton(button, true);
+            Frame();
+            EXPECT_EQ(g_MenuInput, controller && button < 4 ? MenuInputAccept : MenuInputNone)
+                << "button " << button;
+            TestSetJoystickButton(button, false);
+            Frame();
+        }
         Stop();
         TestDetachVirtualJoystick();
         ASSERT_TRUE(PlatformInit());
