@@ -373,3 +373,94 @@ TEST_F(WorldFixture, SpaceFindsEveryPairWhoseBoxesMeet) {
     EXPECT_GT(expected.size(), 60u);
     EXPECT_EQ(found, expected);
 }
+
+TEST_F(WorldFixture, ContactSurfacesCombineBothObjects) {
+    struct Side {
+        float mu, softCfm, softErp, bounce, bounceVel;
+        bool geoms;  // false: stands for a geom without an object, which has the defaults
+    };
+    struct Case {
+        Side a, b;
+        float mu, softCfm, softErp, bounce, bounceVel;
+    } cases[] = {
+        {{3, 0.01f, 0.2f, 0.5f, 0.3f, true},
+         {5, 0.02f, 0.7f, 0.2f, 0.6f, true},
+         8,
+         0.02f,
+         0.7f,
+         0.5f,
+         0.3f},
+        {{5, 0.02f, 0.7f, 0.2f, 0.6f, true},
+         {3, 0.01f, 0.2f, 0.5f, 0.3f, true},
+         8,
+         0.02f,
+         0.7f,
+         0.5f,
+         0.3f},
+        {{0, 0, 0, 0, 0, true}, {0, 0, 0, 0, 0, false}, 40, 0.001f, 0.6f, 0.1f, 0},
+        {{1, 0.5f, 0.9f, 0.05f, 2, true}, {0, 0, 0, 0, 0, false}, 41, 0.5f, 0.9f, 0.1f, 0.1f},
+        {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, false}, 80, 0.001f, 0.6f, 0.1f, 0.1f},
+    };
+    dGeomID geom = nullptr;
+    for (const Case& c : cases) {
+        CPhysObject objects[2] = {CPhysObject(), CPhysObject()};
+        const Side* sides[2] = {&c.a, &c.b};
+        for (int i = 0; i < 2; ++i) {
+            objects[i].mu = sides[i]->mu;
+            objects[i].softCfm = sides[i]->softCfm;
+            objects[i].softErp = sides[i]->softErp;
+            objects[i].bounce = sides[i]->bounce;
+            objects[i].bounceVel = sides[i]->bounceVel;
+            objects[i].geoms = sides[i]->geoms ? &geom : nullptr;
+            objects[i].geomCount = sides[i]->geoms ? 1 : 0;
+        }
+        const dSurfaceParameters s = ContactSurface(objects[0], objects[1]);
+        EXPECT_EQ(s.mode, dContactBounce | dContactSoftERP | dContactSoftCFM);
+        EXPECT_FLOAT_EQ(float(s.mu), c.mu);
+        EXPECT_FLOAT_EQ(float(s.soft_cfm), c.softCfm);
+        EXPECT_FLOAT_EQ(float(s.soft_erp), c.softErp);
+        EXPECT_FLOAT_EQ(float(s.bounce), c.bounce);
+        EXPECT_FLOAT_EQ(float(s.bounce_vel), c.bounceVel);
+        for (CPhysObject& o : objects) {
+            o.geoms = nullptr;
+            o.geomCount = 0;
+        }
+    }
+}
+
+TEST_F(WorldFixture, ContactsMoveAgainstEachBodysSpin) {
+    struct Case {
+        Vec3 spinA, spinB;
+    } cases[] = {{{0, 0, 20}, {}}, {{}, {0, 15, 0}}, {{0, 0, 20}, {12, 0, -8}}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        const float z = 5.0f * id;
+        CPhysObject* a = Prop(id, {0, 3, z}, 1);
+        CPhysObject* b = Prop(id + 1, {0.45f, 3.1f, z}, 1);
+        dBodySetAngularVel(a->body, c.spinA.x, c.spinA.y, c.spinA.z);
+        dBodySetAngularVel(b->body, c.spinB.x, c.spinB.y, c.spinB.z);
+        dContactGeom raw[16];
+        const int n = dCollide(a->geoms[0], b->geoms[0], 16, raw, sizeof(dContactGeom));
+        ASSERT_GT(n, 0);
+        g_ContactRecordCount = 0;
+        CPhysWorld::NearCallback(phys.get(), a->geoms[0], b->geoms[0]);
+        ASSERT_EQ(g_ContactRecordCount, n);
+        for (int i = 0; i < n; ++i) {
+            Vec3 p{float(raw[i].pos[0]), float(raw[i].pos[1]), float(raw[i].pos[2])};
+            // The second body first, then the first, each by its own spin about its centre.
+            for (auto [spin, body] : {std::pair{c.spinB, b->body}, std::pair{c.spinA, a->body}}) {
+                const dReal* centre = dBodyGetPosition(body);
+                const Vec3 arm = p - Vec3{float(centre[0]), float(centre[1]), float(centre[2])};
+                p = p - Vec3Cross(spin, arm) * 0.005f;
+            }
+            const Vec3& got = g_ContactRecords[i].position;
+            EXPECT_NEAR(got.x, p.x, 1e-5f) << id << " contact " << i;
+            EXPECT_NEAR(got.y, p.y, 1e-5f) << id << " contact " << i;
+            EXPECT_NEAR(got.z, p.z, 1e-5f) << id << " contact " << i;
+        }
+        dJointGroupEmpty(phys->contactGroup);
+        g_ContactRecordCount = 0;
+        for (auto& f : g_FighterContactFeedback) f.count = 0;
+        id += 2;
+    }
+}
