@@ -37,6 +37,12 @@ namespace {
 constexpr int kEscape = 1, kEnter = 28, kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
 constexpr int kLeftAlt = 56, kF4 = 62;
 
+// A start on a settings file of these bytes.
+struct ConfigStart {
+    const char* name;
+    std::vector<uint8_t> file;
+};
+
 class ShellTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -354,15 +360,12 @@ TEST_F(ShellTest, TerminationSignalEndsTheLoopInOrder) {
 }
 
 TEST_F(ShellTest, SizesNoDisplayCanShowStartInAListedModeAndAreSavedRepaired) {
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;  // the start of config.cfg
-    } cases[] = {
+    const ConfigStart cases[] = {
         {"zero bytes", {}},
         {"100000 x 100000", {0xA0, 0x86, 0x01, 0x00, 0xA0, 0x86, 0x01, 0x00}},
         {"-5 x -5", {0xFB, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0xFF}},
     };
-    for (const Case& c : cases) {
+    for (const ConfigStart& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes("config.cfg", c.file));
         int exitCode = -1;
@@ -489,14 +492,11 @@ protected:
 }  // namespace
 
 TEST_F(ShellXTest, TheWindowTakesTheModeTheGraphicsChose) {
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;  // the start of config.cfg
-    } cases[] = {
+    const ConfigStart cases[] = {
         {"zero bytes", {}},
         {"4096 x 3072", {0x00, 0x10, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00}},
     };
-    for (const Case& c : cases) {
+    for (const ConfigStart& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes("config.cfg", c.file));
         Start();

@@ -8,6 +8,16 @@
 
 // Each table against its rows as the game defines them.
 
+namespace {
+
+template <typename T, size_t Rows, size_t Columns>
+void ExpectRows(const T (&table)[Rows][Columns], const T (&rows)[Rows][Columns]) {
+    for (size_t r = 0; r < Rows; ++r)
+        for (size_t c = 0; c < Columns; ++c) EXPECT_EQ(table[r][c], rows[r][c]) << r << "," << c;
+}
+
+}  // namespace
+
 TEST(MatchTables, FighterTypes) {
     struct Row {
         int32_t type;
@@ -63,8 +73,7 @@ TEST(MatchTables, DifficultyLadder) {
         {55, 55, 55, 50, 0}, {60, 60, 60, 58, 0}, {65, 65, 65, 66, 0},     {70, 70, 70, 74, 0},
         {75, 75, 75, 82, 0}, {80, 80, 80, 90, 0}, {100, 100, 100, 100, 0},
     };
-    for (int r = 0; r < kDifficultyRows; ++r)
-        for (int c = 0; c < 5; ++c) EXPECT_EQ(DifficultyLadder[r][c], rows[r][c]) << r << "," << c;
+    ExpectRows(DifficultyLadder, rows);
     EXPECT_EQ(DiffPower, 0);
     EXPECT_EQ(DiffDefense, 1);
     EXPECT_EQ(DiffHealth, 2);
@@ -89,8 +98,7 @@ TEST(MatchTables, WeaponStats) {
         {70, 50, 0.3f},  {50, 40, 0.2f}, {20, 20, 0.3f},  {30, 20, 0.35f}, {45, 45, 0.2f},
         {60, 45, 0.25f}, {55, 40, 0.2f}, {60, 50, 0.3f},  {10000, 100, 1}, {10000, 100, 0.7f},
     };
-    for (int w = 0; w < kWeaponTypeCount; ++w)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(WeaponStatTable[w][c], rows[w][c]) << w << "," << c;
+    ExpectRows(WeaponStatTable, rows);
 }
 
 TEST(MatchTables, StoryOpponents) {
@@ -99,9 +107,7 @@ TEST(MatchTables, StoryOpponents) {
         {13, 0, 1, 3, 4, 5, 7, 8, 9, 10, 11, 6, 12}, {13, 0, 4, 1, 5, 2, 7, 9, 10, 11, 6, 8, 12},
         {13, 0, 1, 5, 2, 3, 7, 10, 11, 6, 8, 9, 12}, {13, 0, 2, 1, 3, 4, 7, 11, 6, 8, 9, 10, 12},
     };
-    for (int c = 0; c < kCharacterCount; ++c)
-        for (int p = 0; p < kStoryFights; ++p)
-            EXPECT_EQ(StoryOpponents[c][p], rows[c][p]) << c << "," << p;
+    ExpectRows(StoryOpponents, rows);
 }
 
 TEST(MatchTables, SurvivalLadder) {
@@ -110,7 +116,5 @@ TEST(MatchTables, SurvivalLadder) {
         {13, 3, 4, 5, 0, 1, 8, 9, 10, 11, 6, 7, 12}, {13, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8, 12},
         {13, 5, 0, 1, 2, 3, 10, 11, 6, 7, 8, 9, 12}, {13, 0, 1, 2, 3, 4, 11, 6, 7, 8, 9, 10, 12},
     };
-    for (int t = 0; t < kCharacterCount; ++t)
-        for (int k = 0; k < kSurvivalColumns; ++k)
-            EXPECT_EQ(SurvivalLadder[t][k], rows[t][k]) << t << "," << k;
+    ExpectRows(SurvivalLadder, rows);
 }

@@ -377,29 +377,21 @@ TEST_F(WorldFixture, SpaceFindsEveryPairWhoseBoxesMeet) {
 TEST_F(WorldFixture, ContactSurfacesCombineBothObjects) {
     struct Side {
         float mu, softCfm, softErp, bounce, bounceVel;
-        bool geoms;  // false: stands for a geom without an object, which has the defaults
+        bool geoms = false;  // false: a geom without an object, which has the defaults
     };
+    constexpr bool own = true, none = false;  // its own geoms, or none
     struct Case {
-        Side a, b;
-        float mu, softCfm, softErp, bounce, bounceVel;
+        Side a, b, surface;
     } cases[] = {
-        {{3, 0.01f, 0.2f, 0.5f, 0.3f, true},
-         {5, 0.02f, 0.7f, 0.2f, 0.6f, true},
-         8,
-         0.02f,
-         0.7f,
-         0.5f,
-         0.3f},
-        {{5, 0.02f, 0.7f, 0.2f, 0.6f, true},
-         {3, 0.01f, 0.2f, 0.5f, 0.3f, true},
-         8,
-         0.02f,
-         0.7f,
-         0.5f,
-         0.3f},
-        {{0, 0, 0, 0, 0, true}, {0, 0, 0, 0, 0, false}, 40, 0.001f, 0.6f, 0.1f, 0},
-        {{1, 0.5f, 0.9f, 0.05f, 2, true}, {0, 0, 0, 0, 0, false}, 41, 0.5f, 0.9f, 0.1f, 0.1f},
-        {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, false}, 80, 0.001f, 0.6f, 0.1f, 0.1f},
+        {{3, 0.01f, 0.2f, 0.5f, 0.3f, own},
+         {5, 0.02f, 0.7f, 0.2f, 0.6f, own},
+         {8, 0.02f, 0.7f, 0.5f, 0.3f}},
+        {{5, 0.02f, 0.7f, 0.2f, 0.6f, own},
+         {3, 0.01f, 0.2f, 0.5f, 0.3f, own},
+         {8, 0.02f, 0.7f, 0.5f, 0.3f}},
+        {{0, 0, 0, 0, 0, own}, {0, 0, 0, 0, 0, none}, {40, 0.001f, 0.6f, 0.1f, 0}},
+        {{1, 0.5f, 0.9f, 0.05f, 2, own}, {0, 0, 0, 0, 0, none}, {41, 0.5f, 0.9f, 0.1f, 0.1f}},
+        {{0, 0, 0, 0, 0, none}, {0, 0, 0, 0, 0, none}, {80, 0.001f, 0.6f, 0.1f, 0.1f}},
     };
     dGeomID geom = nullptr;
     for (const Case& c : cases) {
@@ -416,11 +408,11 @@ TEST_F(WorldFixture, ContactSurfacesCombineBothObjects) {
         }
         const dSurfaceParameters s = ContactSurface(objects[0], objects[1]);
         EXPECT_EQ(s.mode, dContactBounce | dContactSoftERP | dContactSoftCFM);
-        EXPECT_FLOAT_EQ(float(s.mu), c.mu);
-        EXPECT_FLOAT_EQ(float(s.soft_cfm), c.softCfm);
-        EXPECT_FLOAT_EQ(float(s.soft_erp), c.softErp);
-        EXPECT_FLOAT_EQ(float(s.bounce), c.bounce);
-        EXPECT_FLOAT_EQ(float(s.bounce_vel), c.bounceVel);
+        EXPECT_FLOAT_EQ(float(s.mu), c.surface.mu);
+        EXPECT_FLOAT_EQ(float(s.soft_cfm), c.surface.softCfm);
+        EXPECT_FLOAT_EQ(float(s.soft_erp), c.surface.softErp);
+        EXPECT_FLOAT_EQ(float(s.bounce), c.surface.bounce);
+        EXPECT_FLOAT_EQ(float(s.bounce_vel), c.surface.bounceVel);
         for (CPhysObject& o : objects) {
             o.geoms = nullptr;
             o.geomCount = 0;
