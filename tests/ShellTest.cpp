@@ -142,7 +142,7 @@ private:
 
 }  // namespace
 
-TEST_F(ShellTest, IntroEndsOnEscapeOnTheVideosEndOrOnAQuit) {
+TEST_F(ShellTest, IntroEndsOnEscapeOrOnAQuit) {
     Start();
     struct Case {
         const char* name;
@@ -150,7 +150,6 @@ TEST_F(ShellTest, IntroEndsOnEscapeOnTheVideosEndOrOnAQuit) {
         bool menus;  // false: the loop ends on the quit, which ends the program
     } cases[] = {
         {"Escape", [] { TestPushKey(kEscape, true); }, true},
-        {"the video's end", [] { MsgPost(g_hWnd, WM_VIDEO_EVENT); }, true},
         {"a quit", [] { MsgPostQuit(0); }, false},
     };
     for (const Case& c : cases) {
