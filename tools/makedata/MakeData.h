@@ -2,6 +2,8 @@
 // Writes the game's data tree from code, deterministically.
 #include <string>
 
+struct XSceneData;
+
 bool WriteDataTree(const std::string& dir);
 
 // One writer per kind of data; each returns false when a file could not be written.
@@ -10,6 +12,8 @@ bool WriteEngineMaps(const std::string& dir);
 bool WriteEffects(const std::string& dir);
 bool WriteLang(const std::string& dir);
 bool WriteSkeleton(const std::string& dir);
+// The skeleton file's contents: the frames in the calibration pose and every move's set.
+XSceneData BuildSkeletonScene();
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
