@@ -17,6 +17,8 @@ bool WriteDataTree(const std::string& dir) {
         {"engine textures", WriteEngineTextures},
         {"language file", WriteLang},
         {"fighter skeleton", WriteSkeleton},
+        {"fighter models", WriteFighterModels},
+        {"fighter portraits", WritePortraits},
         {"engine cube maps", WriteEngineMaps},
         {"effects", WriteEffects},
         {"sounds", WriteSounds},

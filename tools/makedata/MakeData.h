@@ -14,6 +14,14 @@ bool WriteLang(const std::string& dir);
 bool WriteSkeleton(const std::string& dir);
 // The skeleton file's contents: the frames in the calibration pose and every move's set.
 XSceneData BuildSkeletonScene();
+// The fourteen fighter models with their textures.
+bool WriteFighterModels(const std::string& dir);
+// The fighters' loading-screen portraits, drawn from the models.
+bool WritePortraits(const std::string& dir);
+// The nineteen weapon meshes with their textures and sounds.
+bool WriteWeapons(const std::string& dir);
+// One picture per fighter in a few poses, for looking at (not part of the data tree).
+bool WriteFighterSheets(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
