@@ -19,6 +19,7 @@ bool WriteDataTree(const std::string& dir) {
         {"fighter skeleton", WriteSkeleton},
         {"fighter models", WriteFighterModels},
         {"fighter portraits", WritePortraits},
+        {"weapons", WriteWeapons},
         {"engine cube maps", WriteEngineMaps},
         {"effects", WriteEffects},
         {"sounds", WriteSounds},

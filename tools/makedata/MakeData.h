@@ -22,6 +22,7 @@ bool WritePortraits(const std::string& dir);
 bool WriteWeapons(const std::string& dir);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
+bool WriteWeaponSheet(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
