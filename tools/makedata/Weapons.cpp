@@ -419,7 +419,7 @@ bool WriteWeapons(const std::string& dir) {
         std::string path = std::string("Meshes/Weapon/") + w.name + ".x";
         if (!MakeParentDirs(dir, path) || !XSaveScene(JoinDataPath(dir, path), scene, true))
             return false;
-        if (!WriteOgg(dir, std::string("Sounds/Weapon/") + w.name + ".ogg", ImpactSound(w), 0.3f))
+        if (!WriteOgg(dir, std::string("sounds/weapon/") + w.name + ".ogg", ImpactSound(w), 0.3f))
             return false;
     }
     for (int mat = 0; mat < kMaterials; ++mat) {
