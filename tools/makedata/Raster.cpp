@@ -73,7 +73,8 @@ void Raster::Draw(const RasterMesh& mesh, const Mat4& viewProjection, Vec3 light
                 Vec2 uv{a.uv.x * p0 + b.uv.x * p1 + c.uv.x * p2,
                         a.uv.y * p0 + b.uv.y * p1 + c.uv.y * p2};
                 float diffuse = std::max(0.0f, Vec3Dot(n, toLight));
-                float rim = std::pow(std::max(0.0f, 1 - std::fabs(n.z)), 3.0f) * 0.25f;
+                float edge = std::max(0.0f, 1 - std::fabs(n.z));
+                float rim = edge * edge * edge * 0.25f;
                 float light = 0.38f + 0.75f * diffuse + rim;
                 Rgba s = Sample(mesh.texture, uv);
                 auto q = [light](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * light)); };
@@ -109,21 +110,28 @@ Image Raster::Resolve(int f) const {
 }
 
 void OutlineAlpha(Image& image, int w, Rgba colour) {
-    Image src = image;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            if (src.at(x, y).a == 255) continue;
-            int best = 0;
-            for (int j = -w; j <= w; ++j)
-                for (int i = -w; i <= w; ++i) {
-                    int xx = x + i, yy = y + j;
-                    if (xx < 0 || yy < 0 || xx >= image.width || yy >= image.height) continue;
-                    if (i * i + j * j > w * w) continue;
-                    best = std::max(best, int(src.at(xx, yy).a));
-                }
-            Rgba s = src.at(x, y);
-            int a = std::max(int(s.a), best * 3 / 4);
-            if (a == s.a) continue;
+    // The largest alpha within w pixels, rows then columns.
+    const int iw = image.width, ih = image.height;
+    std::vector<uint8_t> rows(size_t(iw) * ih), near(size_t(iw) * ih);
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            uint8_t m = 0;
+            for (int i = std::max(0, x - w); i <= std::min(iw - 1, x + w); ++i)
+                m = std::max(m, image.at(i, y).a);
+            rows[size_t(y) * iw + x] = m;
+        }
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            uint8_t m = 0;
+            for (int j = std::max(0, y - w); j <= std::min(ih - 1, y + w); ++j)
+                m = std::max(m, rows[size_t(j) * iw + x]);
+            near[size_t(y) * iw + x] = m;
+        }
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            Rgba s = image.at(x, y);
+            int a = std::max(int(s.a), near[size_t(y) * iw + x] * 3 / 4);
+            if (s.a == 255 || a == s.a) continue;
             // The outline under what was there.
             float t = float(s.a) / 255.0f;
             image.at(x, y) = {uint8_t(colour.r * (1 - t) + s.r * t),

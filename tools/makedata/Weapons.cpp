@@ -444,7 +444,7 @@ bool WriteWeaponSheet(const std::string& dir) {
         Raster r(cell * ss, cell * ss, {0, 0, 0, 0});
         // Lying across the view, the handle at the bottom left, seen in metres.
         Mat4 world = MatrixScaling(w.scale.x, w.scale.y, w.scale.z) * MatrixRotationY(0.5f);
-        Mat4 view = MatrixLookAtLH({0.3f, 0.7f, -1.2f}, {0.08f, 0.25f, 0}, {0, 1, 0});
+        Mat4 view = MatrixLookAtLH({0.25f, 0.55f, -0.8f}, {0.08f, 0.25f, 0}, {0, 1, 0});
         Mat4 proj = MatrixPerspectiveFovLH(45 * kPi / 180, 1, 0.05f, 10);
         MeshOut m;
         m.scale = w.scale;
