@@ -243,6 +243,17 @@ void AddCapsule(MeshOut& m, float r, float length) {
         }
 }
 
+// The shape turned (about Z, then X, then Y) and moved into the weapon's frame.
+void AddShape(MeshOut& m, const Shape& s) {
+    m.shapeToWeapon = MatrixRotationZ(s.rotation.z) * MatrixRotationX(s.rotation.x) *
+                      MatrixRotationY(s.rotation.y) *
+                      MatrixTranslation(s.offset.x, s.offset.y, s.offset.z);
+    if (s.kind == Box)
+        AddBox(m, s.size);
+    else
+        AddCapsule(m, s.size.x, s.size.y);
+}
+
 Image MaterialImage(Material mat, bool specular) {
     const int n = 128;
     Image img(n, n);
@@ -395,13 +406,7 @@ bool WriteWeapons(const std::string& dir) {
             auto it = std::find(mats.begin(), mats.end(), s.material);
             m.attribute = uint32_t(it - mats.begin());
             if (it == mats.end()) mats.push_back(s.material);
-            m.shapeToWeapon = MatrixRotationZ(s.rotation.z) * MatrixRotationX(s.rotation.x) *
-                              MatrixRotationY(s.rotation.y) *
-                              MatrixTranslation(s.offset.x, s.offset.y, s.offset.z);
-            if (s.kind == Box)
-                AddBox(m, s.size);
-            else
-                AddCapsule(m, s.size.x, s.size.y);
+            AddShape(m, s);
         }
         for (Material mat : mats) {
             XMaterial x;
@@ -453,13 +458,7 @@ bool WriteWeaponSheet(const std::string& dir) {
         for (const Shape& s : w.shapes) {
             if (s.repeat) continue;
             size_t before = m.mesh.indices.size();
-            m.shapeToWeapon = MatrixRotationZ(s.rotation.z) * MatrixRotationX(s.rotation.x) *
-                              MatrixRotationY(s.rotation.y) *
-                              MatrixTranslation(s.offset.x, s.offset.y, s.offset.z);
-            if (s.kind == Box)
-                AddBox(m, s.size);
-            else
-                AddCapsule(m, s.size.x, s.size.y);
+            AddShape(m, s);
             mats.push_back(s.material);
             subsets.emplace_back(m.mesh.indices.begin() + long(before), m.mesh.indices.end());
         }
