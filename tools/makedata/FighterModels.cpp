@@ -254,14 +254,11 @@ struct Builder {
         std::vector<uint32_t> first(rings.size());
         for (size_t i = 0; i < rings.size(); ++i) {
             const Ring& r = rings[i];
-            Vec3 along = i + 1 < rings.size() ? rings[i + 1].centre - r.centre
-                                              : r.centre - rings[i - 1].centre;
             for (int k = 0; k <= sides; ++k) {
                 float th = 2 * kPi * float(k) / float(sides);
                 float c = std::cos(th), s = std::sin(th);
                 Vec3 p = r.centre + r.a1 * (r.r1 * c) + r.a2 * (r.r2 * s);
                 Vec3 n = r.a1 * (c / std::max(r.r1, 1e-4f)) + r.a2 * (s / std::max(r.r2, 1e-4f));
-                (void)along;
                 uint32_t v = Vertex(p, n,
                                     {reg.u0 + reg.w * float(k) / float(sides),
                                      reg.v0 + reg.h * (1 - float(i) / float(rings.size() - 1))},
@@ -350,7 +347,7 @@ void AddBody(Builder& B, const Outfit& o) {
     for (const H& h : head)
         rings.push_back(
             {{0, 1.646f + (h.y - 1.646f) * hs, h.z * hs}, X, Z, h.w * hs, h.d * hs, On(kHead)});
-    B.Tube(rings, 12, kTxHead, true, true);
+    B.Tube(rings, 16, kTxHead, true, true);
     // Nose.
     B.Tube({{{0, 1.745f * 1.0f, -0.1f * hs}, X, Y, 0.014f, 0.02f, On(kHead)},
             {{0, 1.735f, -0.118f * hs}, X, Y, 0.008f, 0.012f, On(kHead)}},
@@ -395,10 +392,10 @@ void AddBody(Builder& B, const Outfit& o) {
         Vec3 hip = RestAt(thigh), knee = RestAt(calf), ankle = RestAt(foot);
         Vec3 d1 = Vec3Normalize(knee - hip), d2 = Vec3Normalize(ankle - knee);
         Vec3 side1 = Vec3Normalize(Vec3Cross(Z, d1)), side2 = Vec3Normalize(Vec3Cross(Z, d2));
-        float l = o.thighs;
+        float l = o.thighs * 1.12f;
         float bag = o.thighs > 1.08f ? 1.25f : 1.0f;
         auto at = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
-        Vec3 top = hip + Vec3{0, 0.04f, 0} - d1 * 0.0f;
+        Vec3 top = hip + Vec3{0, 0.04f, 0};
         B.Tube(
             {{top - Vec3{(s == 0 ? 1 : -1) * 0.01f, 0, 0}, side1, Z, 0.09f * l, 0.1f * l,
               Blend(kPelvis, thigh, 0.5f)},
