@@ -639,14 +639,14 @@ Library::Library() {
         // The sweep: low on the hands, the leg round at ground level.
         BodyPose sw = du;
         sw.height = 0.45f;
-        sw.yaw = 60;
+        sw.yaw = 75;
         sw.lean = 45;
         sw.foot[L] = Fwd(0.15f, 0.12f, 0.05f);
         sw.footPitch[L] = 35;
-        sw.foot[R] = Fwd(0.25f, 0.12f, 0.97f);
+        sw.foot[R] = Fwd(0.1f, 0.12f, 0.97f);
         sw.knee[R] = Fwd(-0.3f, 1, 0);
         sw.footPitch[R] = 10;
-        sw.footYaw[R] = 60;
+        sw.footYaw[R] = 20;
         sw = Abs(sw, L, Fwd(0.3f, 0.1f, 0.35f), Fwd(1, 0, 0));
         sw = Abs(sw, R, Fwd(-0.3f, 0.1f, 0.15f), Fwd(-1, 0, 0));
         BodyPose sw0 = sw;
