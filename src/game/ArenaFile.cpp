@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fs/Path.h"
+
 static_assert(std::endian::native == std::endian::little, "arena records are read in place");
 
 namespace {
@@ -99,7 +101,7 @@ HResult ReadArenaFile(const char* path, ArenaFile& out) {
     out = ArenaFile{};
     if (!path) return kFail;
     // Read-only: the data folder need not be writable.
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = FsOpen(path, "rb");
     if (!f) return kFail;
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
