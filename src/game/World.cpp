@@ -1,18 +1,113 @@
-// Least body until the arena world lands: there is no arena to update or draw; only the
-// physics steps and the physics world's release are real.
 #include "game/World.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Config.h"
+#include "Fighter/Fighter.h"
+#include "Fighter/FighterBody.h"
+#include "Rules.h"
+#include "engine/input/Timer.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/Fog.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshObject.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Render.h"
+#include "engine/sound/Sfx.h"
+#include "game/ArenaFile.h"
+#include "game/Camera.h"
+#include "game/GameSettings.h"
+#include "game/Weapon.h"
+#include "kestrune.h"
+#include "platform/fs/Path.h"
+#include "platform/gfx/Effect.h"
+#include "platform/sys/Sys.h"
+#include "platform/text/Text.h"
 
 CWorld g_World;
 float g_PhysicsAccumulator = 0;
 double g_PhysicsStep = 0;
 
 namespace {
+
 constexpr double kPhysicsStep = 0.01;
+constexpr size_t kMaxArenaWeapons = 7;
+constexpr size_t kPathSize = 256;
+
+void Tick() {
+    MsgSend(g_hWnd, WM_LOADING_TICK);
 }
 
-void CWorld::Update() {}
+// The manager takes the sound; without one (a silent run) it is freed.
+void HandToManager(CSfx*& sound) {
+    if (!sound) return;
+    if (g_pSfxManager)
+        g_pSfxManager->AddGameSound(sound);
+    else {
+        delete sound;
+        sound = nullptr;
+    }
+}
+
+SfxParams ObjectSoundParams(float minDistance, bool repeat) {
+    SfxParams p;
+    p.volume = 1.0f;
+    p.frequency = 44000;
+    p.pitchSpread = 4000;
+    p.minDistance = minDistance;
+    p.userValue = 1.0f;
+    p.maxDistance = 100000.0f;
+    p.repeat = repeat ? 1 : 0;
+    p.type = SfxWorld;
+    return p;
+}
+
+CSfx* NewSound(const char* path, const SfxParams& params) {
+    char16_t* wide = AnsiToWide(path, nullptr, -1);
+    CSfx* s = new CSfx(g_pSfxManager, wide, &params);
+    delete[] wide;
+    return s;
+}
+
+std::string WithExtension(const std::string& path, const char* ext) {
+    size_t dot = path.find_last_of('.');
+    return (dot == std::string::npos ? path + "." : path.substr(0, dot + 1)) + ext;
+}
+
+// The body's bone matrices follow its physical parts before the fighter is drawn.
+template <class Body>
+void FollowParts(Body* body) {
+    if constexpr (requires { body->GetBoneMatrices(); })
+        if (body) body->GetBoneMatrices();
+}
+
+void DrawFighter(CFighter* f) {
+    if (!f) return;
+    FollowParts(f->body);
+    f->Render();
+}
+
+template <class T>
+void DeleteArray(T**& items, int32_t count) {
+    if (!items) return;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!items[i]) continue;
+        items[i]->Release();
+        delete items[i];
+    }
+    delete[] items;
+    items = nullptr;
+}
+
+}  // namespace
+
+CWorld::~CWorld() {
+    Release();
+    std::vector<CWeapon*>().swap(weapons);
+}
 
 bool CWorld::PhysicsReady() const {
     return physics && physics->world;
@@ -21,11 +116,20 @@ bool CWorld::PhysicsReady() const {
 int CWorld::StepPhysics(float dt) {
     g_PhysicsStep = kPhysicsStep;
     if (!PhysicsReady()) return 0;
+    bool fighters = g_VideoSettings.fightersActive != 0;
     int steps = 0;
     g_PhysicsAccumulator += dt;
     // The accumulator may end below zero: the next frames pay that debt.
     while (g_PhysicsAccumulator > 0) {
+        if (fighters) {
+            if (fighter1) fighter1->Move(0.01, false);
+            if (fighter2) fighter2->Move(0.01, false);
+        }
         physics->Step(g_PhysicsStep);
+        if (fighters) {
+            if (fighter1) fighter1->Move(0.0, true);
+            if (fighter2) fighter2->Move(0.0, true);
+        }
         g_PhysicsAccumulator = static_cast<float>(g_PhysicsAccumulator - g_PhysicsStep);
         ++steps;
     }
@@ -33,12 +137,304 @@ int CWorld::StepPhysics(float dt) {
     return steps;
 }
 
+void CWorld::Update() {
+    if (g_GameSettings.overlayOpen) {
+        g_Timer.Stop();
+        if (g_pSfxManager) {
+            g_pSfxManager->SetListenerPosition({0, 0, 0});
+            g_pSfxManager->SetListenerOrientation({0, 0, 1}, {0, 1, 0});
+        }
+        return;
+    }
+    g_Timer.Start();
+    float dt = static_cast<float>(g_Timer.GetDelta());
+    UpdateWind(dt);
+    StepPhysics(dt);
+    if (g_VideoSettings.fightersActive) {
+        if (fighter1) fighter1->Control();
+        if (fighter2) fighter2->Control();
+    }
+    if (g_pSfxManager) {
+        Vec3 eye = g_Camera.GetEye();
+        g_pSfxManager->SetListenerPosition(eye);
+        g_pSfxManager->SetListenerOrientation(g_Camera.GetLookAt() - eye, {0, 1, 0});
+    }
+    Rules();
+}
+
+void CWorld::Render() {
+    for (CWeapon* w : weapons)
+        if (w) w->Draw();
+    for (int32_t i = 0; meshes && i < meshCount; ++i)
+        if (meshes[i] && !meshes[i]->deferred && !meshes[i]->noShadow) meshes[i]->Render();
+    if (g_VideoSettings.fightersActive) {
+        DrawFighter(fighter1);
+        DrawFighter(fighter2);
+    }
+    for (int32_t i = 0; meshes && i < meshCount; ++i)
+        if (meshes[i] && (meshes[i]->deferred || meshes[i]->noShadow)) meshes[i]->Render();
+    float dt = static_cast<float>(g_Timer.GetDelta());
+    for (int32_t i = 0; emitters && i < emitterCount; ++i)
+        if (emitters[i]) emitters[i]->Render(dt);
+}
+
+void CWorld::RenderShadowVolumes() {
+    GfxEffect* fx = g_pShadowEffect;
+    if (!fx) return;
+    static const CLight defaults;
+    const CLight& l = light ? *light : defaults;
+    Vec4 v;
+    l.GetVector(v);
+    fx->SetVector("Lgh", v);
+    l.GetAmbient(v);
+    fx->SetVector("Ambient", v);
+    fx->SetMatrix("ViewProj", g_matViewProj);
+    uint32_t passes = 0;
+    if (Failed(fx->Begin(&passes, 0))) return;
+    fx->BeginPass(0);
+    for (int32_t i = 0; meshes && i < meshCount; ++i)
+        if (meshes[i]) meshes[i]->RenderShadowVolume();
+    for (CWeapon* w : weapons)
+        if (w) w->DrawPlain();
+    fx->EndPass();
+    if (g_VideoSettings.fightersActive) {
+        fx->BeginPass(1);
+        if (fighter1) fighter1->RenderShadow();
+        if (fighter2) fighter2->RenderShadow();
+        fx->EndPass();
+    }
+    fx->End();
+}
+
+void CWorld::GiveStartWeapons() {
+    if (fighter1) fighter1->DropWeapon();
+    if (fighter2) fighter2->DropWeapon();
+    size_t n = weapons.size();
+    if (g_GameSettings.p2Weapon) {
+        if (fighter2 && n >= 1) fighter2->TakeWeapon(weapons[n - 1]);
+        if (g_GameSettings.p1Weapon && fighter1 && n >= 2) fighter1->TakeWeapon(weapons[n - 2]);
+    } else if (g_GameSettings.p1Weapon) {
+        if (fighter1 && n >= 1) fighter1->TakeWeapon(weapons[n - 1]);
+    }
+    if (physics) physics->Reset();
+}
+
+void CWorld::GetFighter1Position(Vec3& out, bool usePelvis) {
+    out = fighter1 ? fighter1->GetGroundPosition(usePelvis) : Vec3{0, 0, 0};
+}
+
+void CWorld::GetFighter2Position(Vec3& out, bool usePelvis) {
+    out = fighter2 ? fighter2->GetGroundPosition(usePelvis) : Vec3{0, 0, 0};
+}
+
+HResult CWorld::LoadArena(const char* path) {
+    ArenaFile arena;
+    if (Failed(ReadArenaFile(path, arena))) return kFail;
+    Tick();
+    return LoadArena(path, arena);
+}
+
+HResult CWorld::LoadArena(const char* path, const ArenaFile& arena) {
+    bool dynamicObjects = g_VideoSettings.dynamicObjects != 0;
+    bool arenaWeapons = g_VideoSettings.arenaWeapons != 0;
+    physics = new CPhysWorld;
+
+    meshCount = 0;
+    size_t objects = arena.objects.size();
+    meshes = new CMeshObject*[objects ? objects : 1]();
+    weapons.clear();
+    std::vector<ArenaShapeRecord> gathered;
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < objects; ++i) {
+        Tick();
+        const ArenaObjectRecord& r = arena.objects[i];
+        bool loadMesh = r.isStatic || dynamicObjects;
+        if (loadMesh && !r.weapon) {
+            CMeshObject* m = new CMeshObject(&r);
+            if (!m->mesh) {
+                delete m;
+                continue;
+            }
+            meshes[meshCount++] = m;
+            if (!r.decoration) {
+                gathered.clear();
+                for (const ArenaShapeRecord& s : arena.shapes)
+                    if (s.owner == r.id && s.type >= PhysShapeBox && s.type <= PhysShapeCapsule)
+                        gathered.push_back(s);
+                CPhysObject* o =
+                    physics->AddObject(r, m, gathered.data(), static_cast<int>(gathered.size()));
+                if (o) {
+                    char sound[kPathSize];
+                    std::memcpy(sound, r.meshPath, kPathSize);
+                    LoadObjectSound(sound, &o->sound);
+                    HandToManager(o->sound);
+                }
+            }
+        }
+        if (r.weapon && arenaWeapons) candidates.push_back(i);
+    }
+
+    while (candidates.size() > kMaxArenaWeapons)
+        candidates.erase(candidates.begin() + GameRand() % static_cast<int>(candidates.size()));
+
+    for (size_t i : candidates) {
+        Tick();
+        const ArenaObjectRecord& r = arena.objects[i];
+        CWeapon* w = new CWeapon(physics, r);
+        weapons.push_back(w);
+        if (!w->physics) continue;
+        if (!dynamicObjects && w->physics->body) dBodyEnable(w->physics->body);
+        char sound[kPathSize];
+        std::memcpy(sound, r.meshPath, kPathSize);
+        LoadObjectSound(sound, &w->physics->sound);
+        HandToManager(w->physics->sound);
+    }
+
+    if (dynamicObjects) {
+        for (const ArenaJointRecord& j : arena.joints) {
+            Tick();
+            // A joint needs two different bodies: ODE aborts on one body joined to itself, or
+            // on a joint whose ids name no body at all.
+            CPhysObject* a = physics->FindObject(j.objectA);
+            CPhysObject* b = physics->FindObject(j.objectB);
+            if ((a ? a->body : nullptr) == (b ? b->body : nullptr)) continue;
+            CPhysJoint* joint = physics->AddJoint(j);
+            CreateJointSounds(joint, a, b);
+        }
+    }
+
+    emitterCount = static_cast<int32_t>(arena.emitters.size());
+    emitters = new CParticleEmitter*[emitterCount ? emitterCount : 1]();
+    for (int32_t i = 0; i < emitterCount; ++i) {
+        Tick();
+        emitters[i] = new CParticleEmitter(arena.emitters[i]);
+    }
+
+    Tick();
+    light =
+        new CLight(arena.lightPresent ? reinterpret_cast<const uint8_t*>(&arena.light) : nullptr);
+    Tick();
+    g_Fog.Set(&arena.fog);
+
+    char ground[kPathSize];
+    GroundSoundPath(path, ground, sizeof ground);
+    if (physics->floor) {
+        LoadObjectSound(ground, &physics->floor->sound);
+        HandToManager(physics->floor->sound);
+    }
+
+    for (const ArenaSoundRecord& s : arena.sounds) {
+        Tick();
+        if (CSfx* sound = CreateLevelSound(s)) sound->notLevelSound = 0;
+    }
+    if (g_pSfxManager) g_pSfxManager->StartLevelSounds();
+    return kOk;
+}
+
 void CWorld::Unload() {
+    DeleteArray(meshes, meshCount);
+    DeleteArray(emitters, emitterCount);
+    for (CWeapon*& w : weapons) {
+        if (!w) continue;
+        w->ReleaseMesh();
+        delete w;
+    }
+    weapons.clear();
+    for (CFighter* f : {fighter1, fighter2}) {
+        if (!f) continue;
+        f->Release();
+        // The weapon list, the physics world and the match's sounds go now.
+        f->weapon = nullptr;
+        f->collider = nullptr;
+        f->moveSound = nullptr;
+    }
     delete physics;
     physics = nullptr;
+    if (g_pSfxManager) {
+        g_pSfxManager->ClearFighterSounds();
+        g_pSfxManager->ClearGameSounds();
+    }
+    delete light;
+    light = nullptr;
 }
+
 void CWorld::Release() {
     Unload();
+    delete fighter1;
+    fighter1 = nullptr;
+    delete fighter2;
+    fighter2 = nullptr;
 }
-void CWorld::Render() {}
-void CWorld::RenderShadowVolumes() {}
+
+void GroundSoundPath(const char* arenaPath, char* out, size_t outSize) {
+    if (!out || outSize == 0) return;
+    std::string p = "Sounds";
+    const char* slash = arenaPath ? std::strchr(arenaPath, '\\') : nullptr;
+    if (slash) p += slash;
+    p = p.size() >= 4 + 6 ? p.substr(0, p.size() - 4) : p;
+    p += "\\ground.ogg";
+    std::snprintf(out, outSize, "%s", p.c_str());
+}
+
+HResult LoadObjectSound(char* path, CSfx** slot) {
+    if (!path || !*path || !slot) return kFail;
+    size_t len = strnlen(path, kPathSize - 1);
+    path[len] = 0;
+    std::memcpy(path, "Sounds", len < 6 ? len : 6);
+    *slot = nullptr;
+
+    std::string found = WithExtension(path, "ogg");
+    if (!FileExists(found.c_str())) {
+        found = WithExtension(path, "wav");
+        if (!FileExists(found.c_str())) {
+            std::string p = path;
+            size_t cut = p.find_last_of('\\');
+            found =
+                (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + "default.wav";
+            std::snprintf(path, kPathSize, "%s", found.c_str());
+            if (!FileExists(found.c_str())) return kFail;
+        }
+    }
+    std::snprintf(path, kPathSize, "%s", found.c_str());
+    SfxParams params = ObjectSoundParams(1.0f, false);
+    CSfx* sound = NewSound(path, params);
+    *slot = sound;
+
+    std::string companion = WithExtension(path, "txt");
+    FILE* f = FsOpen(companion, "r");
+    if (!f) return kOk;
+    char line[64];
+    if (std::fgets(line, sizeof line, f)) sound->SetPitchSpread(std::atoi(line));
+    if (std::fgets(line, sizeof line, f)) sound->SetUserValue(static_cast<float>(std::atof(line)));
+    std::fclose(f);
+    return kOk;
+}
+
+HResult CreateJointSounds(CPhysJoint* joint, CPhysObject* a, CPhysObject* b) {
+    if (!joint || !a || !b || !a->mesh || !b->mesh) return kFail;
+    const char* pa = a->mesh->path;
+    const char* pb = b->mesh->path;
+    auto is = [](const char* p, const char* name) { return EqualsNoCase(p, name); };
+    const char* rama = "Meshes\\Dynamic\\wozek_rama.x";
+    const char* kolko = "Meshes\\Dynamic\\wozek_kolko.x";
+    const char* crate = "Meshes\\Dynamic\\skrzynka.x";
+    CSfx* made = nullptr;
+    if ((is(pa, rama) && is(pb, kolko)) || (is(pa, kolko) && is(pb, rama))) {
+        made =
+            NewSound("Sounds\\Dynamic\\wozek_kolko_Joint.ogg", ObjectSoundParams(100000.0f, true));
+        joint->creakSound = made;
+    } else if (is(pa, crate) && is(pb, crate)) {
+        made = NewSound("Sounds\\Dynamic\\skrzynka_break.ogg", ObjectSoundParams(100000.0f, false));
+        joint->breakSound = made;
+    }
+    if (!made) return kOk;
+    HandToManager(made);
+    if (!made) {
+        joint->creakSound = nullptr;
+        joint->breakSound = nullptr;
+        return kOk;
+    }
+    made->Stop();
+    made->Update(10);
+    return kOk;
+}

@@ -1,32 +1,73 @@
 #pragma once
+// The running match: the arena's meshes and emitters, the physics world, the weapons, the two
+// fighters and the scene light.
+#include <cstdint>
+#include <vector>
 
+#include "platform/math/Math3D.h"
+#include "platform/sys/Result.h"
+
+class CFighter;
 class CLight;
+class CMeshObject;
+class CParticleEmitter;
+class CPhysJoint;
+class CPhysObject;
 class CPhysWorld;
+class CSfx;
+class CWeapon;
+struct ArenaFile;
 
 // Seconds not yet simulated; carries over from match to match.
 extern float g_PhysicsAccumulator;
 // The fixed physics step; 0 until the arena world first runs.
 extern double g_PhysicsStep;
 
-// The arena world of the running match.
 class CWorld {
 public:
+    ~CWorld();
+
     void Update();
+    // The fixed steps of one frame of dt seconds, the fighters' moves around each; returns how
+    // many ran.
+    int StepPhysics(float dt);
+    bool PhysicsReady() const;
+
+    // The scene draw, inside the renderer's frame: weapons, meshes, fighters, then the late
+    // meshes and the emitters.
+    void Render();
+    // The shadow volumes, with passes 0 and 1 of the renderer's shadow effect.
+    void RenderShadowVolumes();
+    void GiveStartWeapons();
+    void GetFighter1Position(Vec3& out, bool usePelvis);
+    void GetFighter2Position(Vec3& out, bool usePelvis);
+
+    // kFail when the file does not open or is damaged; the world is then left empty.
+    HResult LoadArena(const char* path);
+    HResult LoadArena(const char* path, const ArenaFile& arena);
     // The arena goes; the fighter objects stay for the next match.
     void Unload();
     // Unload, then delete both fighters.
     void Release();
-    // The fixed steps of one frame of dt seconds; returns how many ran.
-    int StepPhysics(float dt);
-    bool PhysicsReady() const;
 
-    // The scene draw, inside the renderer's frame.
-    void Render();
-    // The shadow volumes, with passes 0 and 1 of the renderer's shadow effect.
-    void RenderShadowVolumes();
-
+    int32_t meshCount = 0;
+    CMeshObject** meshes = nullptr;
+    int32_t emitterCount = 0;
+    CParticleEmitter** emitters = nullptr;
     CPhysWorld* physics = nullptr;
+    std::vector<CWeapon*> weapons;
+    CFighter* fighter1 = nullptr;
+    CFighter* fighter2 = nullptr;
     CLight* light = nullptr;  // the arena's scene light; null before the first arena
 };
 
 extern CWorld g_World;
+
+// The sound of an arena object found from its mesh path; path (at least 256 bytes) is changed
+// in place. kFail for a null or empty path or when no sound file exists.
+HResult LoadObjectSound(char* path, CSfx** slot);
+// The cart's wheels creak and crates break apart.
+HResult CreateJointSounds(CPhysJoint* joint, CPhysObject* a, CPhysObject* b);
+// The floor sound of an arena file: Sounds, the path from its first backslash without its
+// extension, then \ground.ogg.
+void GroundSoundPath(const char* arenaPath, char* out, size_t outSize);

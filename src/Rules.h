@@ -1,0 +1,4 @@
+#pragma once
+
+// One frame of the match rules: rounds, knockouts and the end of the game.
+void Rules();
