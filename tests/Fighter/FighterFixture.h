@@ -1,0 +1,51 @@
+#pragma once
+// A small fighter skeleton written for the tests, and a headless arena that steps two fighters
+// in the game's order.
+#include "Fighter/Fighter.h"
+#include "TestSupport.h"
+#include "game/GameSettings.h"
+#include "profile/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPhysWorld;
+
+// Every animation set name the move table binds, in first-use order.
+const std::vector<std::string>& FixtureSetNames();
+// The period the fixture gives set i of FixtureSetNames().
+double FixtureSetPeriod(size_t index);
+// The skeleton frame positions of the calibration pose, in metres (model units x 0.008).
+Vec3 FixtureJointMetres(const char* frame);
+
+struct SkeletonOptions {
+    std::string missingSet;    // a set name left out
+    std::string missingFrame;  // a frame left out (its children go with it)
+};
+// Writes the skeleton and one small model for every fighter type into the working folder.
+bool WriteFighterFixture(const SkeletonOptions& options = {});
+
+// Two fighters in a physics world of their own, stepped as the arena world steps them.
+class FighterArenaTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates both fighters (player 1 type 0, then `second` of `type2`).
+    void MakeFighters(int32_t second = ControllerPlayer2, int32_t type2 = 1);
+    // One fixed physics step: both fighters before, the physics, both fighters after.
+    void Step();
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+    // Advances the shared clock of a fighter's skeleton without stepping the world.
+    static void Advance(CFighter& f, double seconds) { f.Update(seconds); }
+    // Places a fighter's pelvis bone at a height above its stored position.
+    static void SetPelvisHeight(CFighter& f, float h);
+
+    std::unique_ptr<CFighter> f1, f2;
+    CProfileList savedProfiles;
+    GameSettings savedSettings;
+};
