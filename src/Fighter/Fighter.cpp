@@ -119,8 +119,9 @@ HResult CFighter::Init(int32_t controller_, int32_t type_, float strength_, floa
     } else {
         g_DebugWatch.Add(2, "Życie2", &health);
     }
-    HResult hr = LoadType(type, skipSkeleton);
+    // The calibration pose of the load builds the ragdoll at the model's own size.
     scale = sizeFactor * 0.008f;
+    HResult hr = LoadType(type, skipSkeleton);
     std::memcpy(prevPosition, position, sizeof prevPosition);
     ai = new (std::nothrow) CFighterAI(this);
     return hr;

@@ -1,6 +1,7 @@
 #include "Fighter/FighterFixture.h"
 
 #include "engine/physics/PhysWorld.h"
+#include "game/Weapon.h"
 #include "game/World.h"
 #include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
@@ -202,6 +203,9 @@ void FighterArenaTest::TearDown() {
     f1.reset();
     f2.reset();
     FighterWorldWeapons().clear();
+    for (auto& o : weaponBodies) o->Destroy();
+    weaponBodies.clear();
+    weapons.clear();
     delete g_World.physics;
     g_World.physics = nullptr;
     g_PhysicsStep = 0;
@@ -230,4 +234,23 @@ void FighterArenaTest::Step() {
 
 void FighterArenaTest::SetPelvisHeight(CFighter& f, float h) {
     f.bones[BonePelvis]->m[3][1] = f.position[1] + h;
+}
+
+CWeapon* FighterArenaTest::AddWeapon(const Vec3& at, float mass, float reach, int32_t type,
+                                     float damage) {
+    auto body = std::make_unique<CPhysObject>();
+    body->InitShape(g_World.physics->world, g_World.physics->space, PhysShapeBox, 0.05f, 0.4f,
+                    0.05f, at, QuatIdentity(), mass, true);
+    body->SetCategory(PhysWeapon);
+    auto w = std::make_unique<CWeapon>();
+    w->physics = body.get();
+    w->reach = reach;
+    w->type = type;
+    w->damageBonus = damage;
+    body->owner = w.get();
+    CWeapon* out = w.get();
+    FighterWorldWeapons().push_back(out);
+    weaponBodies.push_back(std::move(body));
+    weapons.push_back(std::move(w));
+    return out;
 }

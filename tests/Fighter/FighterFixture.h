@@ -2,6 +2,8 @@
 // A small fighter skeleton written for the tests, and a headless arena that steps two fighters
 // in the game's order.
 #include "Fighter/Fighter.h"
+#include "engine/physics/PhysObject.h"
+#include "game/Weapon.h"
 #include "TestSupport.h"
 #include "game/GameSettings.h"
 #include "profile/Profile.h"
@@ -13,6 +15,8 @@
 #include <vector>
 
 class CPhysWorld;
+class CPhysObject;
+class CWeapon;
 
 // Every animation set name the move table binds, in first-use order.
 const std::vector<std::string>& FixtureSetNames();
@@ -45,7 +49,13 @@ protected:
     // Places a fighter's pelvis bone at a height above its stored position.
     static void SetPelvisHeight(CFighter& f, float h);
 
+    // A loose weapon lying at a point, in the world's weapon list.
+    CWeapon* AddWeapon(const Vec3& at, float mass = 1.5f, float reach = 0.3f, int32_t type = 1,
+                       float damage = 0.2f);
+
     std::unique_ptr<CFighter> f1, f2;
+    std::vector<std::unique_ptr<CWeapon>> weapons;
+    std::vector<std::unique_ptr<CPhysObject>> weaponBodies;
     CProfileList savedProfiles;
     GameSettings savedSettings;
 };
