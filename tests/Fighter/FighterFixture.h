@@ -2,6 +2,7 @@
 // A small fighter skeleton written for the tests, and a headless arena that steps two fighters
 // in the game's order.
 #include "Fighter/Fighter.h"
+#include "Fighter/SkeletonFixture.h"
 #include "engine/physics/PhysObject.h"
 #include "game/Weapon.h"
 #include "TestSupport.h"
@@ -17,20 +18,6 @@
 class CPhysWorld;
 class CPhysObject;
 class CWeapon;
-
-// Every animation set name the move table binds, in first-use order.
-const std::vector<std::string>& FixtureSetNames();
-// The period the fixture gives set i of FixtureSetNames().
-double FixtureSetPeriod(size_t index);
-// The skeleton frame positions of the calibration pose, in metres (model units x 0.008).
-Vec3 FixtureJointMetres(const char* frame);
-
-struct SkeletonOptions {
-    std::string missingSet;    // a set name left out
-    std::string missingFrame;  // a frame left out (its children go with it)
-};
-// Writes the skeleton and one small model for every fighter type into the working folder.
-bool WriteFighterFixture(const SkeletonOptions& options = {});
 
 // Two fighters in a physics world of their own, stepped as the arena world steps them.
 class FighterArenaTest : public TempDirTest {
