@@ -19,13 +19,13 @@ namespace {
 
 // A skinned model of every fighter bone, a few thousand vertices, as a visible model is.
 XSceneData DenseModel() {
-    const char* frames[] = {"Bip01_Head",       "Bip01_Neck",      "Bip01_Spine1",
-                            "Bip01_Spine",      "Bip01_Pelvis",    "Bip01_L_Thigh",
-                            "Bip01_R_Thigh",    "Bip01_L_Calf",    "Bip01_R_Calf",
-                            "Bip01_L_Foot",     "Bip01_R_Foot",    "Bip01_L_Toe0",
-                            "Bip01_R_Toe0",     "Bip01_L_UpperArm", "Bip01_R_UpperArm",
-                            "Bip01_L_ForeArm",  "Bip01_R_ForeArm", "Bip01_L_Hand",
-                            "Bip01_R_Hand",     "Bip01_L_Clavicle", "Bip01_R_Clavicle"};
+    const char* frames[] = {"Bip01_Head",      "Bip01_Neck",       "Bip01_Spine1",
+                            "Bip01_Spine",     "Bip01_Pelvis",     "Bip01_L_Thigh",
+                            "Bip01_R_Thigh",   "Bip01_L_Calf",     "Bip01_R_Calf",
+                            "Bip01_L_Foot",    "Bip01_R_Foot",     "Bip01_L_Toe0",
+                            "Bip01_R_Toe0",    "Bip01_L_UpperArm", "Bip01_R_UpperArm",
+                            "Bip01_L_ForeArm", "Bip01_R_ForeArm",  "Bip01_L_Hand",
+                            "Bip01_R_Hand",    "Bip01_L_Clavicle", "Bip01_R_Clavicle"};
     XMeshData m;
     m.name = "body";
     m.hasSkin = true;

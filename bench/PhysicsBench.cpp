@@ -87,8 +87,8 @@ struct Scene {
             world->colliders[f]->PlaceSecond(ground);
             for (size_t i = 0; i < std::size(kParts); ++i) {
                 const BodyPartShape& p = kParts[i];
-                bodies[f]->parts[i]->SetTransform(
-                    MatrixTranslation(p.side, p.height, 0) * ground, 0);
+                bodies[f]->parts[i]->SetTransform(MatrixTranslation(p.side, p.height, 0) * ground,
+                                                  0);
             }
         }
         world->Step(0.01);

@@ -29,18 +29,22 @@ namespace {
 constexpr float kFacingPi = 3.1415927410125732f;
 constexpr float kFacingOffset = 0.1745329350233078f;
 
-const char* const kLoadTypeFiles[kFighterTypeCount] = {
-    "meshes\\Fighters\\skin\\skin.x",          "meshes\\Fighters\\dres\\dres.x",
-    "meshes\\Fighters\\metal\\metalowiec.x",   "meshes\\Fighters\\kibol\\kibol.x",
-    "meshes\\Fighters\\ziomal\\ziomal.x",      "meshes\\Fighters\\punk\\punk.x",
-    "meshes\\Fighters\\skin2\\skin.x",         "meshes\\Fighters\\dres2\\dres.x",
-    "meshes\\Fighters\\metal2\\metalowiec.x",  "meshes\\Fighters\\kibol2\\kibol.x",
-    "meshes\\Fighters\\ziomal2\\ziomal.x",     "meshes\\Fighters\\punk2\\punk.x",
-    "meshes\\Fighters\\zul\\zul.x",            "meshes\\Fighters\\kmiot\\kmiot.x",
+}  // namespace
+
+const char* const kFighterModelFiles[kFighterTypeCount] = {
+    "meshes\\Fighters\\skin\\skin.x",         "meshes\\Fighters\\dres\\dres.x",
+    "meshes\\Fighters\\metal\\metalowiec.x",  "meshes\\Fighters\\kibol\\kibol.x",
+    "meshes\\Fighters\\ziomal\\ziomal.x",     "meshes\\Fighters\\punk\\punk.x",
+    "meshes\\Fighters\\skin2\\skin.x",        "meshes\\Fighters\\dres2\\dres.x",
+    "meshes\\Fighters\\metal2\\metalowiec.x", "meshes\\Fighters\\kibol2\\kibol.x",
+    "meshes\\Fighters\\ziomal2\\ziomal.x",    "meshes\\Fighters\\punk2\\punk.x",
+    "meshes\\Fighters\\zul\\zul.x",           "meshes\\Fighters\\kmiot\\kmiot.x",
 };
 
+namespace {
+
 const char* ModelFileForSetType(int32_t type) {
-    return type == FighterKmiot ? "meshes\\Fighters\\Kmiot\\kmiot.x" : kLoadTypeFiles[type];
+    return type == FighterKmiot ? "meshes\\Fighters\\Kmiot\\kmiot.x" : kFighterModelFiles[type];
 }
 
 bool SizeFactorOf(int32_t type, float& out) {
@@ -58,13 +62,27 @@ struct BoneName {
     int first, second;
 };
 constexpr BoneName kBoneNames[] = {
-    {"Bip01", 32, -1},           {"Bip01_L_Hand", 17, 30},    {"Bip01_R_Hand", 18, 31},
-    {"Bip01_L_ForeArm", 15, -1}, {"Bip01_R_ForeArm", 16, -1}, {"Bip01_L_UpperArm", 13, 28},
-    {"Bip01_R_UpperArm", 14, 29}, {"Bip01_L_Clavicle", 19, 25}, {"Bip01_R_Clavicle", 20, 26},
-    {"Bip01_R_Foot", 10, -1},    {"Bip01_L_Foot", 9, -1},     {"Bip01_R_Toe0", 12, -1},
-    {"Bip01_L_Toe0", 11, -1},    {"Bip01_L_Calf", 7, -1},     {"Bip01_R_Calf", 8, -1},
-    {"Bip01_L_Thigh", 5, 21},    {"Bip01_R_Thigh", 6, 22},    {"Bip01_Pelvis", 4, -1},
-    {"Bip01_Spine", 3, 23},      {"Bip01_Spine1", 2, 24},     {"Bip01_Neck", 1, -1},
+    {"Bip01", 32, -1},
+    {"Bip01_L_Hand", 17, 30},
+    {"Bip01_R_Hand", 18, 31},
+    {"Bip01_L_ForeArm", 15, -1},
+    {"Bip01_R_ForeArm", 16, -1},
+    {"Bip01_L_UpperArm", 13, 28},
+    {"Bip01_R_UpperArm", 14, 29},
+    {"Bip01_L_Clavicle", 19, 25},
+    {"Bip01_R_Clavicle", 20, 26},
+    {"Bip01_R_Foot", 10, -1},
+    {"Bip01_L_Foot", 9, -1},
+    {"Bip01_R_Toe0", 12, -1},
+    {"Bip01_L_Toe0", 11, -1},
+    {"Bip01_L_Calf", 7, -1},
+    {"Bip01_R_Calf", 8, -1},
+    {"Bip01_L_Thigh", 5, 21},
+    {"Bip01_R_Thigh", 6, 22},
+    {"Bip01_Pelvis", 4, -1},
+    {"Bip01_Spine", 3, 23},
+    {"Bip01_Spine1", 2, 24},
+    {"Bip01_Neck", 1, -1},
     {"Bip01_Head", 0, 27},
 };
 
@@ -107,9 +125,8 @@ HResult CFighter::Init(int32_t controller_, int32_t type_, float strength_, floa
         heading = kFacingPi;
     }
     if (pw) {
-        body = new (std::nothrow) CFighterBody(pw->world, pw->space,
-                                               slot == 0 ? PhysFighter1Part : PhysFighter2Part,
-                                               sizeFactor);
+        body = new (std::nothrow) CFighterBody(
+            pw->world, pw->space, slot == 0 ? PhysFighter1Part : PhysFighter2Part, sizeFactor);
         pw->fighterBodies[slot] = body;
         collider = pw->colliders[slot];
     }
@@ -130,7 +147,7 @@ HResult CFighter::Init(int32_t controller_, int32_t type_, float strength_, floa
 HResult CFighter::LoadType(int32_t type_, bool skipSkeleton) {
     for (MoveId& m : moveHistory) m = 0;
     if (type_ < 0 || type_ >= kFighterTypeCount) return kFail;
-    return Load(kLoadTypeFiles[type_], skipSkeleton);
+    return Load(kFighterModelFiles[type_], skipSkeleton);
 }
 
 HResult CFighter::SetType(int32_t type_) {

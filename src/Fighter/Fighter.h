@@ -35,12 +35,15 @@ constexpr int kInputHistory = 6;
 constexpr int kMoveHistory = 20;
 
 struct FighterInput {
-    int32_t code;  // ControlCode
+    int32_t code;   // ControlCode
     uint32_t time;  // milliseconds
 };
 
 // Share of the current move that player 1 has played, for inspection.
 extern float g_FighterProgress;
+
+// The model of each fighter type.
+extern const char* const kFighterModelFiles[];
 
 // The weapons of the running match that a fighter may pick up.
 std::vector<CWeapon*>& FighterWorldWeapons();

@@ -18,26 +18,26 @@ struct PartShape {
 };
 
 constexpr PartShape kPartShapes[kBodyPartCount] = {
-    {PhysShapeCapsule, {0.12f, 0.062f, 0}, {0.12f, 0, 0}, true, 4},     // head
-    {PhysShapeCapsule, {0.056f, 0.124f, 0}, {0.062f, 0, 0}, true, 2},   // neck
-    {PhysShapeCapsule, {0.12f, 0.158f, 0}, {0.1f, 0, 0}, false, 6},     // upper spine
-    {PhysShapeCapsule, {0.1f, 0.116f, 0}, {0.08f, 0, 0}, false, 6},     // spine
-    {PhysShapeCapsule, {0.126f, 0.142f, 0}, {0, 0, 0}, false, 3},       // pelvis
-    {PhysShapeCapsule, {0.108f, 0.46f, 0}, {0.23f, 0, 0}, true, 5},     // thighs
+    {PhysShapeCapsule, {0.12f, 0.062f, 0}, {0.12f, 0, 0}, true, 4},    // head
+    {PhysShapeCapsule, {0.056f, 0.124f, 0}, {0.062f, 0, 0}, true, 2},  // neck
+    {PhysShapeCapsule, {0.12f, 0.158f, 0}, {0.1f, 0, 0}, false, 6},    // upper spine
+    {PhysShapeCapsule, {0.1f, 0.116f, 0}, {0.08f, 0, 0}, false, 6},    // spine
+    {PhysShapeCapsule, {0.126f, 0.142f, 0}, {0, 0, 0}, false, 3},      // pelvis
+    {PhysShapeCapsule, {0.108f, 0.46f, 0}, {0.23f, 0, 0}, true, 5},    // thighs
     {PhysShapeCapsule, {0.108f, 0.46f, 0}, {0.23f, 0, 0}, true, 5},
-    {PhysShapeCapsule, {0.09f, 0.478f, 0}, {0.239f, 0, 0}, true, 4},    // calves
+    {PhysShapeCapsule, {0.09f, 0.478f, 0}, {0.239f, 0, 0}, true, 4},  // calves
     {PhysShapeCapsule, {0.09f, 0.478f, 0}, {0.239f, 0, 0}, true, 4},
     {PhysShapeBox, {0.108f, 0.156f, 0.228f}, {0.05f, 0, 0.03f}, false, 3},  // feet
     {PhysShapeBox, {0.108f, 0.156f, 0.228f}, {0.05f, 0, 0.03f}, false, 3},
     {PhysShapeBox, {0.112f, 0.142f, 0.08f}, {0.055f, 0, 0}, false, 1},  // toes
     {PhysShapeBox, {0.112f, 0.142f, 0.08f}, {0.055f, 0, 0}, false, 1},
-    {PhysShapeCapsule, {0.076f, 0.268f, 0}, {0.134f, 0, 0}, true, 4},   // upper arms
+    {PhysShapeCapsule, {0.076f, 0.268f, 0}, {0.134f, 0, 0}, true, 4},  // upper arms
     {PhysShapeCapsule, {0.076f, 0.268f, 0}, {0.134f, 0, 0}, true, 4},
-    {PhysShapeCapsule, {0.06f, 0.3f, 0}, {0.15f, 0, 0}, true, 3},       // forearms
+    {PhysShapeCapsule, {0.06f, 0.3f, 0}, {0.15f, 0, 0}, true, 3},  // forearms
     {PhysShapeCapsule, {0.06f, 0.3f, 0}, {0.15f, 0, 0}, true, 3},
-    {PhysShapeSphere, {0.088f, 0, 0}, {0.06f, 0, 0}, false, 2},         // hands
+    {PhysShapeSphere, {0.088f, 0, 0}, {0.06f, 0, 0}, false, 2},  // hands
     {PhysShapeSphere, {0.088f, 0, 0}, {0.06f, 0, 0}, false, 2},
-    {PhysShapeCapsule, {0.092f, 0.216f, 0}, {0.108f, 0, 0}, true, 3},   // clavicles
+    {PhysShapeCapsule, {0.092f, 0.216f, 0}, {0.108f, 0, 0}, true, 3},  // clavicles
     {PhysShapeCapsule, {0.092f, 0.216f, 0}, {0.108f, 0, 0}, true, 3},
 };
 
@@ -115,9 +115,8 @@ CFighterBody::CFighterBody(dWorldID world_, dSpaceID space, int32_t category, fl
         CPhysObject* o = NewObject();
         if (!o) continue;
         Vec3 offset{s.offset[0] * scale, s.offset[1] * scale, s.offset[2] * scale};
-        o->InitShape(world, space, s.kind, s.size[0] * scale, s.size[1] * scale,
-                     s.size[2] * scale, offset, s.alongX ? alongX : QuatIdentity(), s.mass,
-                     false);
+        o->InitShape(world, space, s.kind, s.size[0] * scale, s.size[1] * scale, s.size[2] * scale,
+                     offset, s.alongX ? alongX : QuatIdentity(), s.mass, false);
         o->SetCategory(category);
         o->subId = i;
         parts[i] = o;
@@ -125,8 +124,8 @@ CFighterBody::CFighterBody(dWorldID world_, dSpaceID space, int32_t category, fl
     for (int k = 0; k < kBodyMarkerCount; ++k) {
         CPhysObject* o = NewObject();
         if (!o) continue;
-        o->InitShape(world, space, PhysShapeSphere, kMarkerRadius, 0, 0, {0, 0, 0},
-                     QuatIdentity(), 1, false);
+        o->InitShape(world, space, PhysShapeSphere, kMarkerRadius, 0, 0, {0, 0, 0}, QuatIdentity(),
+                     1, false);
         o->SetCategory(PhysMarker);
         markers[k] = o;
     }
@@ -192,7 +191,8 @@ Mat4** CFighterBody::GetBoneMatrices() {
     float down = kMetresPerBoneUnit * scale;
     Mat4 rescale = MatrixScaling(down, down, down);
     for (int i = 0; i < kBodyPartCount; ++i)
-        if (parts[i] && parts[i]->body && bones[i]) *bones[i] = rescale * parts[i]->GetWorldMatrix();
+        if (parts[i] && parts[i]->body && bones[i])
+            *bones[i] = rescale * parts[i]->GetWorldMatrix();
     return bones;
 }
 

@@ -44,7 +44,9 @@ public:
     void AddForce(const float force[3]);
 
     // Parts 0..20, then markers 21..31.
-    CPhysObject* Object(int k) const { return k < kBodyPartCount ? parts[k] : markers[k - kBodyPartCount]; }
+    CPhysObject* Object(int k) const {
+        return k < kBodyPartCount ? parts[k] : markers[k - kBodyPartCount];
+    }
     CPhysJoint* JointAt(int slot) const { return joints[slot - kBodyFirstJointSlot]; }
 
     CPhysObject* parts[kBodyPartCount] = {};

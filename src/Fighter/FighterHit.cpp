@@ -71,8 +71,8 @@ void CFighter::CheckHit() {
 
     HitOutcome out;
     int k = -1;
-    bool weaponRow = false;     // the hit cases count the attacker's weapon
-    bool blockCounts = true;    // a blocked case counts the defender's weapon
+    bool weaponRow = false;   // the hit cases count the attacker's weapon
+    bool blockCounts = true;  // a blocked case counts the defender's weapon
     auto timedBlock = [&](double fraction, MoveId reaction, float damage) {
         // A block seen early leaves the attack pending.
         if (elapsed > fraction * T) out = Blocked(reaction, damage);
@@ -340,7 +340,8 @@ void CFighter::CheckHit() {
             else
                 out = Hit(152, 4 * N, true);
             break;
-        default: return;
+        default:
+            return;
     }
     if (!out.resolved) return;
 

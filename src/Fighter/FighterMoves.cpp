@@ -73,9 +73,9 @@ bool OneOf(MoveId id, std::initializer_list<MoveId> ids) {
 }
 
 bool IsHitReaction(MoveId w) {
-    return OneOf(w, {32, 33, 34, 35, 38, 39, 40, 41, 44, 45, 48, 49, 73, 74, 75, 76, 79, 80, 81,
-                     82, 85, 86, 89, 90, 93, 94, 101, 102, 103, 104, 107, 108, 109, 110, 113, 114,
-                     117, 118});
+    return OneOf(w, {32,  33,  34,  35,  38,  39,  40,  41,  44,  45,  48,  49, 73,
+                     74,  75,  76,  79,  80,  81,  82,  85,  86,  89,  90,  93, 94,
+                     101, 102, 103, 104, 107, 108, 109, 110, 113, 114, 117, 118});
 }
 
 bool IsBlockOrDuckReaction(MoveId w) {
@@ -89,9 +89,9 @@ struct ComboCut {
     CutCondition condition;
 };
 constexpr ComboCut kComboCuts[12] = {
-    {0.27, CutFull}, {0.6, CutFull},   {0.4, CutReach}, {0.2, CutFull},
-    {0.25, CutAlways}, {0.2, CutFull}, {0.25, CutFull}, {0.45, CutFull},
-    {0.2, CutFull},  {0.47, CutReach}, {0.5, CutFull},  {0.51, CutFull},
+    {0.27, CutFull},   {0.6, CutFull},   {0.4, CutReach}, {0.2, CutFull},
+    {0.25, CutAlways}, {0.2, CutFull},   {0.25, CutFull}, {0.45, CutFull},
+    {0.2, CutFull},    {0.47, CutReach}, {0.5, CutFull},  {0.51, CutFull},
 };
 
 void Refuse(const char* path, const char* why) {
@@ -103,8 +103,7 @@ void Refuse(const char* path, const char* why) {
 HResult CFighter::Load(const char* path, bool skipSkeleton) {
     Trace(path, "Fighter\\Fighter", "CFighter::Load", __LINE__);
     modelLoaded = 0;
-    if (Failed(CAnimMesh::LoadModel(path, skipSkeleton)) || !skeletonController ||
-        !skeletonRoot) {
+    if (Failed(CAnimMesh::LoadModel(path, skipSkeleton)) || !skeletonController || !skeletonRoot) {
         Refuse(path, "the model or the skeleton does not load");
         return kFail;
     }
@@ -245,23 +244,45 @@ void CFighter::SetMove(MoveId id) {
     const double E = T - moveStart;
     bool release = false;
     switch (id) {
-        case 57: release = B != 87; break;
-        case 55: release = B == 57; break;
-        case 6: release = OneOf(B, {67, 69, 59}); break;
-        case 16: release = B != 6; break;
-        case 14: release = B == 16; break;
-        case 69: release = B != 87; break;
-        case 67: release = B == 69; break;
-        case 59: release = OneOf(B, {14, 16, 6}); break;
+        case 57:
+            release = B != 87;
+            break;
+        case 55:
+            release = B == 57;
+            break;
+        case 6:
+            release = OneOf(B, {67, 69, 59});
+            break;
+        case 16:
+            release = B != 6;
+            break;
+        case 14:
+            release = B == 16;
+            break;
+        case 69:
+            release = B != 87;
+            break;
+        case 67:
+            release = B == 69;
+            break;
+        case 59:
+            release = OneOf(B, {14, 16, 6});
+            break;
         case 99:
         case 105:
         case 111:
-        case 115: release = B == 91 && E < moves[91].duration / 3; break;
+        case 115:
+            release = B == 91 && E < moves[91].duration / 3;
+            break;
         case 119:
         case 121:
         case 123:
-        case 125: release = (B == 95 || B == 27) && E < moves[95].duration / 3; break;
-        case 26: release = currentMove == MoveStepForward; break;
+        case 125:
+            release = (B == 95 || B == 27) && E < moves[95].duration / 3;
+            break;
+        case 26:
+            release = currentMove == MoveStepForward;
+            break;
         case 29:
             if (B == 29 && LockLeft(T) < float(moves[29].duration / 3)) {
                 release = true;
@@ -270,7 +291,8 @@ void CFighter::SetMove(MoveId id) {
                 release = true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (release) ReleaseLock(T);
 

@@ -43,7 +43,8 @@ float KnockOutImpulse(MoveId bare) {
         case 142:
         case 144:
         case 146:
-        case 148: return 0;
+        case 148:
+            return 0;
         case 8:
         case 9:
         case 10:
@@ -59,29 +60,40 @@ float KnockOutImpulse(MoveId bare) {
         case 61:
         case 62:
         case 140:
-        case 152: return 10000;
+        case 152:
+            return 10000;
         case 32:
-        case 38: return 15000;
-        default: return 20000;
+        case 38:
+            return 15000;
+        default:
+            return 20000;
     }
 }
 
 // How much of a combo defence plays before a knocked-out defender falls; 0 for other moves.
 double ComboFallFraction(MoveId m) {
     switch (m) {
-        case 132: return 0.8;
-        case 134: return 0.55;
-        case 136: return 0.75;
+        case 132:
+            return 0.8;
+        case 134:
+            return 0.55;
+        case 136:
+            return 0.75;
         case 138:
         case 140:
-        case 142: return 0.7;
+        case 142:
+            return 0.7;
         case 144:
         case 146:
-        case 148: return 0.6;
+        case 148:
+            return 0.6;
         case 150:
-        case 152: return 0.55;
-        case 154: return 0.6;
-        default: return 0;
+        case 152:
+            return 0.55;
+        case 154:
+            return 0.6;
+        default:
+            return 0;
     }
 }
 

@@ -24,8 +24,8 @@ struct BoutResult {
 };
 
 // Moves the fighters pick from: mostly closing in and attacking.
-const MoveId kChoices[] = {18, 18, 18, 18, 26, 20, 22, 24, 29, 29, 36, 42, 46, 50,
-                           6,  14, 91, 95, 71, 83, 87, 131, 133, 135, 137, 141};
+const MoveId kChoices[] = {18, 18, 18, 18, 26, 20, 22, 24, 29,  29,  36,  42,  46,
+                           50, 6,  14, 91, 95, 71, 83, 87, 131, 133, 135, 137, 141};
 
 class BoutTest : public FighterArenaTest {
 protected:

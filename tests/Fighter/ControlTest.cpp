@@ -16,16 +16,16 @@ struct Key {
 };
 
 struct Frame {
-    uint32_t ms;              // milliseconds since the previous frame
-    std::vector<Key> keys;    // changes before the frame
-    MoveId expected;          // fighter 1's (or 2's) move after it; MoveNone: not checked
+    uint32_t ms;            // milliseconds since the previous frame
+    std::vector<Key> keys;  // changes before the frame
+    MoveId expected;        // fighter 1's (or 2's) move after it; MoveNone: not checked
 };
 
 struct ControlCase {
     const char* name;
-    int fighter;               // whose move is checked
-    std::vector<int> combos;   // unlocked combos of the profile
-    float weaponReach;         // below 0: unarmed
+    int fighter;              // whose move is checked
+    std::vector<int> combos;  // unlocked combos of the profile
+    float weaponReach;        // below 0: unarmed
     std::vector<Frame> frames;
 };
 
@@ -81,8 +81,8 @@ protected:
 class ControlTest : public ControlTestBase, public ::testing::WithParamInterface<ControlCase> {};
 
 constexpr int32_t F = CtrlForward, B = CtrlBack, J = CtrlJump, D = CtrlDuck, L = CtrlLeft,
-                  P1 = CtrlPunch1, P2 = CtrlPunch2, K1 = CtrlKick1, K2 = CtrlKick2,
-                  BL = CtrlBlock, W = CtrlWeapon;
+                  P1 = CtrlPunch1, P2 = CtrlPunch2, K1 = CtrlKick1, K2 = CtrlKick2, BL = CtrlBlock,
+                  W = CtrlWeapon;
 
 Key Down(int32_t code, int player = 1) {
     return {player, code, true};
@@ -142,11 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"jumps", 1, {}, -1, {{20, {Down(J)}, 91}}},
         ControlCase{"jump_forward", 1, {}, -1, {{20, {Down(J), Down(F)}, 95}}},
         ControlCase{"jump_back", 1, {}, -1, {{20, {Down(J), Down(B)}, 97}}},
-        ControlCase{"punch_held_in_a_jump",
-                    1,
-                    {},
-                    -1,
-                    {{20, {Down(J)}, 91}, {20, {Up(J), Down(P1)}, 99}}},
+        ControlCase{
+            "punch_held_in_a_jump", 1, {}, -1, {{20, {Down(J)}, 91}, {20, {Up(J), Down(P1)}, 99}}},
         ControlCase{"second_kick_of_a_forward_jump",
                     1,
                     {},
@@ -162,11 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     -1,
                     {{20, {Down(BL)}, 14}, {2000, {}, 6}, {20, {Up(BL)}, 16}}},
-        ControlCase{"block_and_duck_from_stand",
-                    1,
-                    {},
-                    -1,
-                    {{20, {Down(BL), Down(D)}, 14}, {20, {}, 59}}},
+        ControlCase{
+            "block_and_duck_from_stand", 1, {}, -1, {{20, {Down(BL), Down(D)}, 14}, {20, {}, 59}}},
         ControlCase{"combo_in_time",
                     1,
                     {0},

@@ -238,3 +238,17 @@ TEST_F(FighterTest, FacingFollowsThePelvisesDuringPairedCombos) {
     f2->bones[BonePelvis]->m[3][2] = 0;
     EXPECT_NEAR(f1->GetFacing(), 3.1415927f + 3.1415927f - 0.1745329f, 1e-5);
 }
+
+TEST(FighterModels, EachTypeHasItsModelFile) {
+    const char* const expected[kFighterTypeCount] = {
+        "meshes\\Fighters\\skin\\skin.x",         "meshes\\Fighters\\dres\\dres.x",
+        "meshes\\Fighters\\metal\\metalowiec.x",  "meshes\\Fighters\\kibol\\kibol.x",
+        "meshes\\Fighters\\ziomal\\ziomal.x",     "meshes\\Fighters\\punk\\punk.x",
+        "meshes\\Fighters\\skin2\\skin.x",        "meshes\\Fighters\\dres2\\dres.x",
+        "meshes\\Fighters\\metal2\\metalowiec.x", "meshes\\Fighters\\kibol2\\kibol.x",
+        "meshes\\Fighters\\ziomal2\\ziomal.x",    "meshes\\Fighters\\punk2\\punk.x",
+        "meshes\\Fighters\\zul\\zul.x",           "meshes\\Fighters\\kmiot\\kmiot.x",
+    };
+    for (int t = 0; t < kFighterTypeCount; ++t)
+        EXPECT_STREQ(kFighterModelFiles[t], expected[t]) << t;
+}

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr float kN = 1.3f * 0.5f * 0.95f;   // strength 0.5 against defence 0.5
+constexpr float kN = 1.3f * 0.5f * 0.95f;  // strength 0.5 against defence 0.5
 constexpr float kB = 0.65f * 0.5f * 0.75f;
 
 struct HitCase {
@@ -12,7 +12,7 @@ struct HitCase {
     double at;        // elapsed as a fraction of the attack's duration; below 0: the window's start
     MoveId reaction;  // MoveNone: a miss
     float damage;
-    int counter;      // the attack counter raised, -1 for none
+    int counter;  // the attack counter raised, -1 for none
 };
 
 const HitCase kHitCases[] = {
@@ -108,8 +108,8 @@ protected:
 
 TEST_F(HitTest, AttackPostureHeightAndBlockDecideTheOutcome) {
     for (const HitCase& c : kHitCases) {
-        SCOPED_TRACE(testing::Message() << "attack " << c.attack << " on " << c.defender << " at "
-                                        << c.pelvis);
+        SCOPED_TRACE(testing::Message()
+                     << "attack " << c.attack << " on " << c.defender << " at " << c.pelvis);
         Profile() = ProfileRecord{};
         Defend(c.defender, c.pelvis);
         Attack(c.attack, c.at);

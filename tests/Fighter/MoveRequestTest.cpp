@@ -27,12 +27,17 @@ protected:
     }
     void Run(CFighter& f, const Act& a) {
         switch (a.clock) {
-            case Clock::Stay: break;
+            case Clock::Stay:
+                break;
             case Clock::Fraction:
                 AdvanceTo(f, f.moveStart + a.value * f.moves[f.currentMove].duration);
                 break;
-            case Clock::LockEnd: AdvanceTo(f, double(f.lockUntil) + a.value); break;
-            case Clock::Seconds: f.Update(a.value); break;
+            case Clock::LockEnd:
+                AdvanceTo(f, double(f.lockUntil) + a.value);
+                break;
+            case Clock::Seconds:
+                f.Update(a.value);
+                break;
         }
         f.SetMove(a.request);
     }
@@ -81,9 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {Clock::LockEnd, 0.001, 50, 50},
                   {Clock::Stay, 0, 0, 57},
                   {Clock::Stay, 0, 55, 55}}},
-        GateCase{"duck_punch_2_rises_without_duck_off",
-                 -1,
-                 {{Clock::Stay, 0, 50, 55}, {Clock::LockEnd, 0.001, 50, 50}, {Clock::Stay, 0, 77, 77}}},
+        GateCase{
+            "duck_punch_2_rises_without_duck_off",
+            -1,
+            {{Clock::Stay, 0, 50, 55}, {Clock::LockEnd, 0.001, 50, 50}, {Clock::Stay, 0, 77, 77}}},
         // Armed: the weapon rows, and rising from them inserts no duck_off.
         GateCase{"armed_duck",
                  0.3f,
@@ -105,9 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {Clock::Fraction, 0.1, 32, 32},
                   {Clock::Fraction, 0.1, 38, 38},
                   {Clock::Fraction, 0.1, 29, 38}}},
-        GateCase{"jump_attack_early",
-                 -1,
-                 {{Clock::Stay, 0, 91, 91}, {Clock::Fraction, 0.2, 99, 99}}},
+        GateCase{
+            "jump_attack_early", -1, {{Clock::Stay, 0, 91, 91}, {Clock::Fraction, 0.2, 99, 99}}},
         GateCase{"jump_attack_late",
                  -1,
                  {{Clock::Stay, 0, 91, 91},
@@ -115,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {Clock::LockEnd, 0.001, 99, 99}}},
         GateCase{"run_from_a_step",
                  -1,
-                 {{Clock::Stay, 0, 18, 18}, {Clock::Fraction, 0.1, 26, 26}, {Clock::Fraction, 0.1, 18, 26}}},
-        GateCase{"weapon_variants",
-                 0.3f,
-                 {{Clock::Stay, 0, 29, 31}, {Clock::LockEnd, 0.001, 42, 43}}},
+                 {{Clock::Stay, 0, 18, 18},
+                  {Clock::Fraction, 0.1, 26, 26},
+                  {Clock::Fraction, 0.1, 18, 26}}},
+        GateCase{
+            "weapon_variants", 0.3f, {{Clock::Stay, 0, 29, 31}, {Clock::LockEnd, 0.001, 42, 43}}},
         GateCase{"knuckles_have_no_variants",
                  0.0f,
                  {{Clock::Stay, 0, 29, 29}, {Clock::LockEnd, 0.001, 0, 0}}},

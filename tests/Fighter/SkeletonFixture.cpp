@@ -1,6 +1,8 @@
 #include "Fighter/SkeletonFixture.h"
 
+#include "Fighter/Fighter.h"
 #include "Fighter/MoveTable.h"
+#include "game/GameSettings.h"
 #include "platform/fs/Path.h"
 #include "platform/xfile/XScene.h"
 
@@ -128,16 +130,6 @@ XSceneData Model() {
     return s;
 }
 
-const char* const kModelFiles[] = {
-    "meshes\\Fighters\\skin\\skin.x",         "meshes\\Fighters\\dres\\dres.x",
-    "meshes\\Fighters\\metal\\metalowiec.x",  "meshes\\Fighters\\kibol\\kibol.x",
-    "meshes\\Fighters\\ziomal\\ziomal.x",     "meshes\\Fighters\\punk\\punk.x",
-    "meshes\\Fighters\\skin2\\skin.x",        "meshes\\Fighters\\dres2\\dres.x",
-    "meshes\\Fighters\\metal2\\metalowiec.x", "meshes\\Fighters\\kibol2\\kibol.x",
-    "meshes\\Fighters\\ziomal2\\ziomal.x",    "meshes\\Fighters\\punk2\\punk.x",
-    "meshes\\Fighters\\zul\\zul.x",           "meshes\\Fighters\\kmiot\\kmiot.x",
-};
-
 }  // namespace
 
 const std::vector<std::string>& FixtureSetNames() {
@@ -168,15 +160,16 @@ bool WriteFighterFixture(const SkeletonOptions& o) {
     s.frames.push_back(BuildFrame(kJoints[0], o));
     const auto& names = FixtureSetNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] != o.missingSet) s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
+        if (names[i] != o.missingSet)
+            s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
     if (!FsCreateDirectories("Meshes\\Fighters\\Shadow")) return false;
     if (!XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", s, false)) return false;
     XSceneData model = Model();
-    for (const char* path : kModelFiles) {
+    for (int t = 0; t < kFighterTypeCount; ++t) {
+        const char* path = kFighterModelFiles[t];
         std::string dir(path);
         dir.resize(dir.rfind('\\'));
         if (!FsCreateDirectories(dir) || !XSaveScene(path, model, true)) return false;
     }
     return true;
 }
-

@@ -51,9 +51,14 @@ TEST_F(StepTest, RootMotionCarriesTheFighterUnlessAWallBlocksIt) {
         uint8_t fromRun;
     };
     const Case cases[] = {
-        {18, -1, true, 0},           {18, ColliderFront, false, 0}, {18, ColliderBack, true, 0},
-        {20, ColliderBack, false, 0}, {24, ColliderLeft, false, 0}, {22, ColliderRight, false, 0},
-        {22, ColliderLeft, true, 0},  {119, -1, true, 1},
+        {18, -1, true, 0},
+        {18, ColliderFront, false, 0},
+        {18, ColliderBack, true, 0},
+        {20, ColliderBack, false, 0},
+        {24, ColliderLeft, false, 0},
+        {22, ColliderRight, false, 0},
+        {22, ColliderLeft, true, 0},
+        {119, -1, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
@@ -109,7 +114,7 @@ TEST_F(StepTest, KnockedOutFighterFallsPartWayThroughItsReaction) {
         float impulse;
     };
     const Case cases[] = {
-        {32, 0.24, 0.26, 15000}, {38, 0.24, 0.26, 15000}, {44, 0.2, 0.3, 10000},
+        {32, 0.24, 0.26, 15000}, {38, 0.24, 0.26, 15000},  {44, 0.2, 0.3, 10000},
         {73, 0.2, 0.3, 20000},   {136, 0.74, 0.76, 20000}, {134, 0.54, 0.56, 20000},
         {138, 0.69, 0.71, 0},
     };
@@ -159,8 +164,8 @@ TEST_F(StepTest, ThrownWeaponsHitByPostureAndHeight) {
         float damage;     // in damage bonuses
     };
     const Case cases[] = {
-        {0, 1.5f, 2, 32, 1},      {0, 0.5f, 2, 73, 1},     {0, 0.2f, 2, MoveNone, 0},
-        {50, 0.5f, 2, 51, 1},     {59, 0.5f, 2, 60, 0.1f}, {6, 1.5f, 2, 8, 0.1f},
+        {0, 1.5f, 2, 32, 1},       {0, 0.5f, 2, 73, 1},     {0, 0.2f, 2, MoveNone, 0},
+        {50, 0.5f, 2, 51, 1},      {59, 0.5f, 2, 60, 0.1f}, {6, 1.5f, 2, 8, 0.1f},
         {0, 1.5f, 1, MoveNone, 0},
     };
     CWeapon* w = AddWeapon({-2, 1, 0}, 1.5f, 0.3f, 1, 0.4f);
