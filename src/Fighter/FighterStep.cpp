@@ -152,6 +152,7 @@ void CFighter::Move(double dt, bool phase) {
             Store3(position, Load3(position) + r * float(dt / cur.duration));
         }
         if (dt > 0 && collider) {
+            collider->push[1] = 0;
             position[0] -= collider->push[0];
             position[2] -= collider->push[2];
         }
