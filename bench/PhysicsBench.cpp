@@ -13,7 +13,7 @@
 
 namespace {
 
-// Part sizes of a standing fighter: shape, sizes, offset along the bone, height of the bone.
+// Where a standing fighter's parts are held (the sizes are the body's own): height, side.
 struct BodyPartShape {
     int kind;
     Vec3 size;
@@ -73,19 +73,10 @@ struct Scene {
         for (int f = 0; f < 2; ++f) {
             bodies[f] = std::make_unique<CFighterBody>(world->world, world->space, 12 + 8 * f, 1);
             world->fighterBodies[f] = bodies[f].get();
-            for (const BodyPartShape& p : kParts) {
-                CPhysObject* part = parts.emplace_back(new CPhysObject);
-                part->InitShape(world->world, world->space, p.kind, p.size.x, p.size.y, p.size.z,
-                                {}, {}, 3, false);
-                part->SetCategory(f == 0 ? PhysFighter1Part : PhysFighter2Part);
-            }
         }
     }
     ~Scene() {
-        for (CPhysObject* p : parts) {
-            p->Destroy();
-            delete p;
-        }
+        for (auto& b : bodies) b.reset();
         world.reset();
     }
     // The fighters walk toward each other and back, their parts driven kinematically.
@@ -98,8 +89,8 @@ struct Scene {
             world->colliders[f]->PlaceSecond(ground);
             for (size_t i = 0; i < std::size(kParts); ++i) {
                 const BodyPartShape& p = kParts[i];
-                parts[f * std::size(kParts) + i]->SetTransform(
-                    MatrixTranslation(p.side, p.height, 0) * ground, 0);
+                bodies[f]->parts[i]->SetTransform(MatrixTranslation(p.side, p.height, 0) * ground,
+                                                  0);
             }
         }
         world->Step(0.01);
@@ -108,7 +99,6 @@ struct Scene {
     FakeMesh floorMesh, propMesh;
     std::unique_ptr<CPhysWorld> world;
     std::unique_ptr<CFighterBody> bodies[2];
-    std::vector<CPhysObject*> parts;
 };
 
 void BM_PhysicsStep(benchmark::State& state) {

@@ -10,6 +10,8 @@ public:
     double GetDelta() const { return delta; }
     double GetTime() const { return time; }
     int32_t GetElapsedMs() const { return elapsedMs; }
+    // The system milliseconds read at the last update.
+    uint32_t GetNowMs() const { return now; }
     void Start() { running = 1; }
     void Stop() { running = 0; }
     void SetScale(double s) { scale = s; }

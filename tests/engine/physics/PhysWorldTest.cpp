@@ -18,6 +18,10 @@ struct WorldFixture : PhysWorldFixture {
         for (int i = 0; i < 2; ++i) {
             bodies[i] = std::make_unique<CFighterBody>(phys->world, phys->space, 12 + 8 * i, 1.0f);
             phys->fighterBodies[i] = bodies[i].get();
+            // The bodies only take the contact records: their parts wait far away, asleep.
+            for (int k = 0; k < kBodyObjectCount; ++k)
+                dBodySetPosition(bodies[i]->Object(k)->body, 900.0 + 10 * i, 50, 900);
+            bodies[i]->Freeze(true);
         }
     }
     void TearDown() override {
@@ -25,6 +29,8 @@ struct WorldFixture : PhysWorldFixture {
             o->Destroy();
             delete o;
         }
+        // The bodies' parts live in the physics world: they go first.
+        for (auto& b : bodies) b.reset();
         PhysWorldFixture::TearDown();
     }
     // A free shape of the given type, outside the arena's object list.
@@ -93,6 +99,7 @@ TEST_F(WorldFixture, ShapesCentredOnAMeshVertexStayFinite) {
 
 TEST_F(WorldFixture, TwoMatchesOneAfterTheOtherBothCollide) {
     for (int match = 0; match < 2; ++match) {
+        for (auto& b : bodies) b.reset();
         phys = std::make_unique<CPhysWorld>();
         FakeMesh floorMesh = FakeMesh::Grid(5, 2, 0.5f);
         phys->AddObject(MakeObjectRecord(1, {}, true), floorMesh.Get(), nullptr, 0);
@@ -296,6 +303,7 @@ TEST_F(WorldFixture, AccumulatorRunsFixedSteps) {
         EXPECT_EQ(propMesh.worldUpdates, 1) << "the meshes follow once per frame";
         EXPECT_EQ(box->GetPosition(p1).y<p0.y, c.steps> 0);
     }
+    for (auto& b : bodies) b.reset();
     world.Unload();
     EXPECT_EQ(world.physics, nullptr);
     EXPECT_EQ(world.StepPhysics(0.5f), 0) << "no physics outside a match";
