@@ -92,6 +92,7 @@ bool SetUpScene() {
     }
     ArenaFogRecord fog{1, 150, 160, 180, 15.0f, 60.0f};
     g_Fog.Set(&fog);
+    g_Camera.mode = -1;  // neither the intro nor the follow: the camera holds still
     g_Camera.eye[0] = 0, g_Camera.eye[1] = 4, g_Camera.eye[2] = -11;
     g_scene.ready = true;
     return true;

@@ -1,27 +1,46 @@
 #pragma once
-// A weapon prop: its mesh, its body in the physics world and the bonuses it gives its holder.
+// A weapon prop: a mesh and a rigid body with the bonuses a fighter gets from holding it.
 #include <cstdint>
 
+#include "game/GameSettings.h"
+#include "platform/math/Math3D.h"
+
+struct ArenaObjectRecord;
 class CMeshObject;
 class CPhysObject;
-struct Mat4;
+class CPhysWorld;
 
 class CWeapon {
 public:
-    // Stores the holder's controller value, also in the body's sub-id (0: free).
+    // A start weapon of the given type (the match loader).
+    CWeapon(CPhysWorld* world, int32_t weaponType, const float* position, const float* orientation);
+    // A weapon lying in the arena; its mesh path chooses the type.
+    CWeapon(CPhysWorld* world, const ArenaObjectRecord& record);
+    CWeapon(const CWeapon&) = delete;
+    CWeapon& operator=(const CWeapon&) = delete;
+
+    void Create(CPhysWorld* world, int32_t weaponType, const float* position,
+                const float* orientation);
+    void Draw();
+    void DrawPlain();
+    // Places the body directly, every physics step while a fighter holds it.
+    void SetTransform(const Mat4& matrix);
+    void GetPosition(float* out) const;
+    // The holder's FighterController value; the physics lets a held weapon pass its holder.
     void SetOwner(int32_t newOwner);
-    // Hands the weapon back to the physics with the given velocity.
-    void Throw(const float velocity[3]);
-    // Places the body directly (held in a hand).
-    void SetTransform(const Mat4& m);
-    void GetPosition(float out[3]) const;
+    // Hands the weapon back to the physics at the given velocity.
+    void Throw(const float* velocity);
+    void ReleaseMesh();
 
     float reach = 0;
     float defenceBonus = 0;
     float damageBonus = 0;
     CMeshObject* mesh = nullptr;
-    int32_t type = 0;  // WeaponType
-    CPhysObject* physics = nullptr;
+    WeaponType type = WeaponNone;
+    CPhysObject* physics = nullptr;  // the physics world owns it
     int32_t owner = 0;
     float throwTime = 0;
 };
+
+// The WeaponType of an arena weapon's mesh path; a gaspipe for a path it does not know.
+WeaponType WeaponTypeOfMesh(const char* meshPath);

@@ -173,7 +173,8 @@ bool WriteFighterFixture(const SkeletonOptions& o) {
     s.frames.push_back(BuildFrame(kJoints[0], o));
     const auto& names = FixtureSetNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] != o.missingSet) s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
+        if (names[i] != o.missingSet)
+            s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
     if (!FsCreateDirectories("Meshes\\Fighters\\Shadow")) return false;
     if (!XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", s, false)) return false;
     XSceneData model = Model();
@@ -242,10 +243,11 @@ CWeapon* FighterArenaTest::AddWeapon(const Vec3& at, float mass, float reach, in
     body->InitShape(g_World.physics->world, g_World.physics->space, PhysShapeBox, 0.05f, 0.4f,
                     0.05f, at, QuatIdentity(), mass, true);
     body->SetCategory(PhysWeapon);
-    auto w = std::make_unique<CWeapon>();
+    auto w =
+        std::make_unique<CWeapon>(nullptr, WeaponNone, BareWeapon::kOrigin, BareWeapon::kOrigin);
     w->physics = body.get();
     w->reach = reach;
-    w->type = type;
+    w->type = static_cast<WeaponType>(type);
     w->damageBonus = damage;
     body->owner = w.get();
     CWeapon* out = w.get();

@@ -18,6 +18,12 @@ class CPhysWorld;
 class CPhysObject;
 class CWeapon;
 
+// A weapon with no body or mesh, its fields set by the test.
+struct BareWeapon : CWeapon {
+    BareWeapon() : CWeapon(nullptr, WeaponNone, kOrigin, kOrigin) {}
+    static constexpr float kOrigin[4] = {};
+};
+
 // Every animation set name the move table binds, in first-use order.
 const std::vector<std::string>& FixtureSetNames();
 // The period the fixture gives set i of FixtureSetNames().

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
+#include "game/Camera.h"
 #include "kestrune.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
@@ -25,10 +26,8 @@ CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* sp
 
 namespace {
 
-// Whether the camera sees a box. Least body until the match camera keeps a view frustum:
-// every box is seen.
-bool CameraSeesBox(const float*, const float*) {
-    return true;
+bool CameraSeesBox(const float* boxMin, const float* boxMax) {
+    return g_Camera.IsBoxVisible(boxMin, boxMax);
 }
 
 constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";

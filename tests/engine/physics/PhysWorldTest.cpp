@@ -12,8 +12,12 @@ namespace {
 struct WorldFixture : PhysWorldFixture {
     void SetUp() override {
         PhysWorldFixture::SetUp();
+        // Only the bodies' records of contacts take part here; their own parts stand in a
+        // world of their own.
+        elsewhere = std::make_unique<CPhysWorld>();
         for (int i = 0; i < 2; ++i) {
-            bodies[i] = std::make_unique<CFighterBody>(phys->world, phys->space, 12 + 8 * i, 1.0f);
+            bodies[i] = std::make_unique<CFighterBody>(elsewhere->world, elsewhere->space,
+                                                       12 + 8 * i, 1.0f);
             phys->fighterBodies[i] = bodies[i].get();
         }
     }
@@ -22,6 +26,8 @@ struct WorldFixture : PhysWorldFixture {
             o->Destroy();
             delete o;
         }
+        for (auto& b : bodies) b.reset();
+        elsewhere.reset();
         PhysWorldFixture::TearDown();
     }
     // A free shape of the given type, outside the arena's object list.
@@ -45,6 +51,7 @@ struct WorldFixture : PhysWorldFixture {
         for (auto& f : g_FighterContactFeedback) f.count = 0;
         return contacts;
     }
+    std::unique_ptr<CPhysWorld> elsewhere;
     std::unique_ptr<CFighterBody> bodies[2];
     std::vector<CPhysObject*> loose;
 };

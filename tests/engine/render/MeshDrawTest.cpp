@@ -130,6 +130,8 @@ protected:
 
     // What the frame renderer does before the world draws, looking from eye to at.
     static void BeginView(Vec3 eye, Vec3 at) {
+        g_Camera.mode = -1;  // neither the intro nor the follow: the camera holds still
+        g_Camera.fov = kPi / 4;
         g_Camera.eye[0] = eye.x, g_Camera.eye[1] = eye.y, g_Camera.eye[2] = eye.z;
         g_Camera.lookAt[0] = at.x, g_Camera.lookAt[1] = at.y, g_Camera.lookAt[2] = at.z;
         g_Camera.Apply();
@@ -193,7 +195,11 @@ TEST_F(MeshDraw, StaticMeshShowsItsDiffuseTimesItsLightmapWhereItIsPlaced) {
     ASSERT_EQ(wall.Load("Meshes\\X\\wall.x"), kOk);
     ASSERT_EQ(wall.materialCount, 1u);
     ASSERT_NE(wall.materials[0], nullptr);
-    wall.SetTransform(1, 0, 5, QuatIdentity());  // the right half of the view
+    // The right half of the view, its box where it stands, as its record would place it.
+    const float unit[3] = {1, 1, 1};
+    wall.ApplyScale(unit);
+    for (float* b : {wall.boxMin, wall.boxMax}) b[0] += 1, b[2] += 5;
+    wall.SetTransform(1, 0, 5, QuatIdentity());
     BeginView({0, 0, 0}, {0, 0, 1});
     wall.Render();
 

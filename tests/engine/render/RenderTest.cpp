@@ -122,6 +122,7 @@ struct ColourVertex {
 };
 
 void LookFrom(Vec3 eye, Vec3 at) {
+    g_Camera.mode = -1;  // neither the intro nor the follow: the camera holds still
     g_Camera.eye[0] = eye.x, g_Camera.eye[1] = eye.y, g_Camera.eye[2] = eye.z;
     g_Camera.lookAt[0] = at.x, g_Camera.lookAt[1] = at.y, g_Camera.lookAt[2] = at.z;
     g_Camera.Apply();
