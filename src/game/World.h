@@ -1,7 +1,10 @@
 #pragma once
+#include <vector>
 
+class CFighter;
 class CLight;
 class CPhysWorld;
+class CWeapon;
 
 // Seconds not yet simulated; carries over from match to match.
 extern float g_PhysicsAccumulator;
@@ -27,6 +30,9 @@ public:
 
     CPhysWorld* physics = nullptr;
     CLight* light = nullptr;  // the arena's scene light; null before the first arena
+    CFighter* fighter1 = nullptr;
+    CFighter* fighter2 = nullptr;
+    std::vector<CWeapon*> weapons;
 };
 
 extern CWorld g_World;

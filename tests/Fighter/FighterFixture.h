@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "game/GameSettings.h"
 #include "profile/Profile.h"
+#include "Fighter/BareWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 class CPhysWorld;
 class CPhysObject;
 class CWeapon;
-
-// A weapon with no body or mesh, its fields set by the test.
-struct BareWeapon : CWeapon {
-    BareWeapon() : CWeapon(nullptr, WeaponNone, kOrigin, kOrigin) {}
-    static constexpr float kOrigin[4] = {};
-};
 
 // Every animation set name the move table binds, in first-use order.
 const std::vector<std::string>& FixtureSetNames();
