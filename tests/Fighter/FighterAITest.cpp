@@ -540,3 +540,36 @@ TEST_F(FighterAITest, GivesUpAWeaponAtOnceWhenHitOrInReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The computer against a player who does nothing, on the fighters' own step and control.
+TEST_F(FighterAITest, AComputerClosesInAndHitsByIq) {
+    struct Case {
+        int32_t iq;
+        bool fights;
+    } cases[] = {{0, false}, {100, true}, {10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iq);
+        g_GameSettings.aiIq = c.iq;
+        GameSeed(11);
+        Place(3);
+        f1->health = f2->health = 100;
+        float closest = 3;
+        for (int frame = 0; frame < 400 && f1->health == 100; ++frame) {
+            Tick(20);
+            f1->Control();
+            f2->Control();
+            Steps(2);
+            closest = std::min(closest, f2->distance);
+        }
+        EXPECT_EQ(f1->health < 100, c.fights);
+        if (c.fights)
+            EXPECT_LT(closest, 1.3f);
+        else
+            EXPECT_GT(closest, 2.5f);
+        EXPECT_EQ(f2->health, 100) << "the player never hits back";
+    }
+}
+
+}  // namespace
