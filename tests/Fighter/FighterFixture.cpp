@@ -173,8 +173,7 @@ bool WriteFighterFixture(const SkeletonOptions& o) {
     s.frames.push_back(BuildFrame(kJoints[0], o));
     const auto& names = FixtureSetNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] != o.missingSet)
-            s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
+        if (names[i] != o.missingSet) s.animationSets.push_back(BuildSet(names[i], FixtureSetPeriod(i)));
     if (!FsCreateDirectories("Meshes\\Fighters\\Shadow")) return false;
     if (!XSaveScene("Meshes\\Fighters\\Shadow\\Shadow.x", s, false)) return false;
     XSceneData model = Model();
