@@ -2,6 +2,8 @@
 // fighters' capsules and body parts.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <vector>
 
@@ -118,5 +120,19 @@ void BM_PhysicsStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// What one match's physics world costs to create: its time, and the heap it holds.
+void BM_WorldCreation(benchmark::State& state) {
+    PhysicsInit();
+    double heldMiB = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        auto world = std::make_unique<CPhysWorld>();
+        heldMiB = double(mallinfo2().uordblks + mallinfo2().hblkhd - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(world.get());
+    }
+    state.counters["held MiB"] = heldMiB;
+}
+BENCHMARK(BM_WorldCreation)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,19 @@ bool SodiumReady() {
     return ready;
 }
 
+constexpr unsigned long long kHashOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr size_t kHashMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+// The digest text names its own cost; only the cost this game writes is worth verifying, so a
+// damaged file cannot make the check take gigabytes or seconds.
+bool DigestHasOurCost(const std::string& stored) {
+    std::string prefix = std::string(crypto_pwhash_STRPREFIX) +
+                         "v=19$m=" + std::to_string(kHashMemory / 1024) +
+                         ",t=" + std::to_string(kHashOps) + ",p=1$";
+    return stored.compare(0, prefix.size(), prefix) == 0 &&
+           crypto_pwhash_str_needs_rehash(stored.c_str(), kHashOps, kHashMemory) == 0;
+}
+
 bool FieldIsDigest(const char16_t* field) {
     size_t n = WStrLen(kDigestPrefix);
     for (size_t i = 0; i < n; ++i)
@@ -147,9 +160,7 @@ void SetLockPassword(const char16_t* text) {
     if (!SodiumReady()) return;
     std::string utf8 = Utf16ToUtf8(text);
     char hashed[crypto_pwhash_STRBYTES];
-    int result =
-        crypto_pwhash_str(hashed, utf8.data(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    int result = crypto_pwhash_str(hashed, utf8.data(), utf8.size(), kHashOps, kHashMemory);
     sodium_memzero(utf8.data(), utf8.size());
     if (result != 0) return;
     std::memset(lock.password, 0, sizeof lock.password);
@@ -166,6 +177,7 @@ bool CheckLockPassword(const char16_t* text) {
     if (FieldIsDigest(lock.password)) {
         if (!SodiumReady()) return false;
         std::string stored = Utf16ToUtf8(FieldView(lock.password, 255));
+        if (!DigestHasOurCost(stored)) return false;
         std::string utf8 = Utf16ToUtf8(text);
         bool ok = crypto_pwhash_str_verify(stored.c_str(), utf8.data(), utf8.size()) == 0;
         sodium_memzero(utf8.data(), utf8.size());

@@ -42,23 +42,8 @@ void RunIntro() {
     if (Succeeded(g_VideoPlayer->Open("lg.iva"))) {
         g_VideoPlayer->Play();
         WindowFocus(g_hWnd);
-        WindowMessage msg;
-        bool quit = false;
-        while (!quit && g_GameState != StateMenus) {
-            if (MsgPeek(msg)) {
-                if (msg.message == kMsgQuit) {
-                    quit = true;
-                    break;
-                }
-                MsgDispatch(msg);
-                continue;
-            }
-            WindowFocus(g_hWnd);
-            InputPoll();
-            if (InputKeyPressed(kScanEscape)) MsgSend(g_hWnd, WM_VIDEO_EVENT);
-        }
         // The window may be gone: the orderly way is to end the program.
-        g_quitDuringIntro = quit;
+        g_quitDuringIntro = !RunIntroLoop();
     }
     g_GameState = StateMenus;
 }
@@ -70,14 +55,31 @@ bool JoystickMenuInput() {
 
 }  // namespace
 
+bool RunIntroLoop() {
+    WindowMessage msg;
+    while (g_GameState != StateMenus) {
+        if (MsgPeek(msg)) {
+            if (msg.message == kMsgQuit) return false;
+            MsgDispatch(msg);
+            continue;
+        }
+        WindowFocus(g_hWnd);
+        InputPoll();
+        if (InputKeyPressed(kScanEscape)) MsgSend(g_hWnd, WM_VIDEO_EVENT);
+    }
+    return true;
+}
+
 WindowHandle CreateMainWindow() {
     // SDL's core stands where COM start-up stood; its failure ends the program the same way.
     if (!PlatformInit()) {
         SysMessageBox(nullptr, "CoInitialize Failed!\r\n", "Error");
         std::exit(1);
     }
-    return WindowCreate(kWindowName, g_VideoSettings.width, g_VideoSettings.height,
-                        g_VideoSettings.fullscreen != 0, MainWndProc);
+    // At a size that can be made: a size beyond every display would never open.
+    DisplayMode mode = ConfiguredDisplayMode();
+    return WindowCreate(kWindowName, mode.width, mode.height, g_VideoSettings.fullscreen != 0,
+                        MainWndProc);
 }
 
 int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
@@ -292,7 +294,8 @@ void RestartGraphics(bool now) {
     // The cached textures and effects belong to the device that is about to go.
     g_ResourceManager.ReleaseAll();
     Shutdown3D();
-    WindowResize(g_hWnd, g_VideoSettings.width, g_VideoSettings.height);
+    DisplayMode mode = ConfiguredDisplayMode();
+    WindowSetMode(g_hWnd, mode.width, mode.height, g_VideoSettings.fullscreen != 0);
     if (Failed(Init3D(g_hWnd))) {
         QuitGame();
         SysMessageBox(g_hWnd, "Init3D() Failed!\r\n", "Error");

@@ -46,6 +46,10 @@ bool ShellRunFrame();
 // Shut-down after the main loop; returns the exit code.
 int ShellShutdown();
 
+// The intro's loop while the video plays: until the video takes the game to the menus;
+// false when a quit message came first.
+bool RunIntroLoop();
+
 WindowHandle CreateMainWindow();
 int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 void AppTick();

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <string>
+
+#include <sodium.h>
 
 namespace {
 
@@ -91,18 +93,44 @@ TEST_F(ConfigTest, ShortFileFillsWhatItHolds) {
 }
 
 TEST_F(ConfigTest, DamagedFilesFillWhatTheyHold) {
-    std::mt19937 rng(7);
-    const size_t sizes[] = {0, 1, 35, 36, 1291, 1292, 1293, 5000};
-    for (size_t size : sizes) {
-        std::vector<uint8_t> bytes(size);
-        for (auto& b : bytes) b = static_cast<uint8_t>(rng());
-        WriteBytes("config.cfg", bytes);
+    using Bytes = std::vector<uint8_t>;
+    auto repeat = [](size_t n, uint8_t b) { return Bytes(n, b); };
+    auto join = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The records' bytes from the start that each file sets; the rest keep the defaults.
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes records;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"one byte", {0x7F}, {0x7F}},
+        {"line feed pair", {0x0D, 0x0A, 0x05}, {0x0A, 0x05}},
+        {"lone line feed", {0x0A, 0x05}, {0x0A, 0x05}},
+        {"lone carriage return", {0x0D, 0x05}, {0x0D, 0x05}},
+        {"return before a pair", {0x0D, 0x0D, 0x0A}, {0x0D, 0x0A}},
+        {"pair then return", {0x0D, 0x0A, 0x0D}, {0x0A, 0x0D}},
+        {"two pairs", {0x0D, 0x0A, 0x0D, 0x0A}, {0x0A, 0x0A}},
+        {"line feed then return", {0x0A, 0x0D, 0x41}, {0x0A, 0x0D, 0x41}},
+        {"end-of-file byte", {0x1A, 0x1A, 0x42}, {0x1A, 0x1A, 0x42}},
+        {"pair across the first record's end", join(repeat(35, 0x11), {0x0D, 0x0A, 0x22}),
+         join(repeat(35, 0x11), {0x0A, 0x22})},
+        {"pairs make a long file fit", join(repeat(1300, 0x33), repeat(1, 0x44)),
+         repeat(1292, 0x33)},
+        {"pairs shorten the records", join(repeat(1291, 0x33), {0x0D, 0x0A, 0x55}),
+         join(repeat(1291, 0x33), {0x0A})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("config.cfg", c.file);
         SetDefaultConfig();
-        std::vector<uint8_t> expected = RawRecords();
-        std::vector<uint8_t> decoded = TextModeDecode(bytes.data(), bytes.size());
-        std::copy_n(decoded.begin(), std::min(decoded.size(), expected.size()), expected.begin());
+        Bytes expected = RawRecords();
+        ASSERT_LE(c.records.size(), expected.size());
+        std::copy(c.records.begin(), c.records.end(), expected.begin());
         LoadConfig();
-        EXPECT_EQ(RawRecords(), expected) << "file of " << size << " bytes";
+        EXPECT_EQ(RawRecords(), expected);
     }
 }
 
@@ -157,4 +185,41 @@ TEST_F(ConfigTest, UnterminatedClearPasswordIsBounded) {
     std::memset(g_ParentalLockSettings.reserved0, 0x41, 4);
     EXPECT_TRUE(CheckLockPassword(std::u16string(255, u'x').c_str()));
     EXPECT_FALSE(CheckLockPassword(std::u16string(256, u'x').c_str()));
+}
+
+TEST_F(ConfigTest, DigestCountsOnlyAtTheCostTheGameWrites) {
+    ASSERT_GE(sodium_init(), 0);
+    SetLockPassword(u"haslo");
+    const std::string ours = Utf16ToUtf8(g_ParentalLockSettings.password);
+    const size_t costAt = ours.find("$m=");
+    const size_t saltAt = ours.find('$', costAt + 1);
+    ASSERT_NE(saltAt, std::string::npos);
+    auto withCost = [&](const char* cost) {
+        return ours.substr(0, costAt + 1) + cost + ours.substr(saltAt);
+    };
+    auto hashed = [](unsigned long long ops, size_t memory) {
+        char out[crypto_pwhash_STRBYTES];
+        return crypto_pwhash_str(out, "haslo", 5, ops, memory) == 0 ? std::string(out) : "";
+    };
+    struct Case {
+        const char* name;
+        std::string digest;
+        bool matches;
+    } cases[] = {
+        {"the game's own", ours, true},
+        {"more passes", hashed(3, crypto_pwhash_MEMLIMIT_INTERACTIVE), false},
+        {"less memory", hashed(crypto_pwhash_OPSLIMIT_INTERACTIVE, 8u << 20), false},
+        {"least cost", hashed(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), false},
+        {"four gigabytes", withCost("m=4194304,t=2,p=1"), false},
+        {"a billion passes", withCost("m=65536,t=1000000000,p=1"), false},
+        {"more lanes", withCost("m=65536,t=2,p=4"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.digest.empty());
+        std::memset(g_ParentalLockSettings.password, 0, sizeof g_ParentalLockSettings.password);
+        WStrCopy(g_ParentalLockSettings.password, 255, Utf8ToUtf16(c.digest).c_str());
+        EXPECT_EQ(CheckLockPassword(u"haslo"), c.matches);
+        EXPECT_FALSE(CheckLockPassword(u"hasla"));
+    }
 }

@@ -60,6 +60,26 @@ void TempDirTest::TearDown() {
     cwd.reset();
 }
 
+namespace {
+constexpr uid_t kOrdinaryId = 65534;
+}
+
+AsOrdinaryUser::AsOrdinaryUser() {
+    if (geteuid() != 0) return;
+    ok = setegid(kOrdinaryId) == 0 && seteuid(kOrdinaryId) == 0;
+    switched = true;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser() {
+    if (!switched) return;
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+}
+
+void HandToOrdinaryUser(const std::string& path) {
+    if (geteuid() == 0 && chown(path.c_str(), kOrdinaryId, kOrdinaryId) != 0)
+        std::perror(path.c_str());
+}
+
 bool WriteBytes(const std::string& path, const void* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

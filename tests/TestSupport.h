@@ -46,6 +46,21 @@ struct FakeClock {
     static void Remove();
 };
 
+// Permissions do not stop root: while this object lives, a root test runs as an ordinary
+// user, who owns what HandToOrdinaryUser is given.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser();
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+    bool ok = true;
+
+private:
+    bool switched = false;
+};
+void HandToOrdinaryUser(const std::string& path);
+
 bool WriteBytes(const std::string& path, const void* data, size_t size);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteText(const std::string& path, const std::string& text);

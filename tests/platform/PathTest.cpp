@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PathTest : public TempDirTest {
@@ -90,4 +92,55 @@ TEST(AngleOfVector, Quadrants) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(AngleOfVector(c.x, c.y), c.angle, 1e-6) << c.x << "," << c.y;
+}
+
+TEST_F(PathTest, SavesHonourFileAndFolderPermissions) {
+    struct Case {
+        const char* name;
+        bool fileExists;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool saved;
+        const char* content;  // what the file holds afterwards; null when absent
+    } cases[] = {
+        {"writable file", true, 0644, 0755, true, "new"},
+        {"read-only file", true, 0444, 0755, false, "old"},
+        {"writable file, read-only folder", true, 0644, 0555, true, "new"},
+        {"read-only file, read-only folder", true, 0444, 0555, false, "old"},
+        {"no file, writable folder", false, 0, 0755, true, "new"},
+        {"no file, read-only folder", false, 0, 0555, false, nullptr},
+    };
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("save");
+        std::filesystem::create_directory("save");
+        HandToOrdinaryUser("save");
+        if (c.fileExists) {
+            ASSERT_TRUE(WriteText("save/config.cfg", "old"));
+            HandToOrdinaryUser("save/config.cfg");
+            ::chmod("save/config.cfg", c.fileMode);
+        }
+        ::chmod("save", c.folderMode);
+        bool saved;
+        {
+            AsOrdinaryUser user;
+            ASSERT_TRUE(user.ok);
+            saved = FsWriteFileAtomic("SAVE\\config.cfg", "new", 3);
+        }
+        ::chmod("save", 0755);
+        EXPECT_EQ(saved, c.saved);
+        if (c.content) {
+            std::vector<uint8_t> bytes = ReadBytes("save/config.cfg");
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
+            // The mode the file had is the mode it keeps.
+            if (c.fileExists) {
+                EXPECT_EQ(std::filesystem::status("save/config.cfg").permissions(),
+                          std::filesystem::perms(c.fileMode));
+            }
+        } else {
+            EXPECT_FALSE(std::filesystem::exists("save/config.cfg"));
+        }
+        EXPECT_FALSE(std::filesystem::exists("save/config.cfg.tmp"));
+    }
 }

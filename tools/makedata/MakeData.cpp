@@ -17,9 +17,13 @@ bool WriteDataTree(const std::string& dir) {
         {"engine textures", WriteEngineTextures},
         {"language file", WriteLang},
         {"fighter skeleton", WriteSkeleton},
+        {"fighter models", WriteFighterModels},
+        {"fighter portraits", WritePortraits},
+        {"weapons", WriteWeapons},
         {"engine cube maps", WriteEngineMaps},
         {"effects", WriteEffects},
         {"sounds", WriteSounds},
+        {"intro video", WriteIntroVideo},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -1,6 +1,10 @@
 #pragma once
 // Writes the game's data tree from code, deterministically.
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct XSceneData;
 
 bool WriteDataTree(const std::string& dir);
 
@@ -10,8 +14,27 @@ bool WriteEngineMaps(const std::string& dir);
 bool WriteEffects(const std::string& dir);
 bool WriteLang(const std::string& dir);
 bool WriteSkeleton(const std::string& dir);
+// The skeleton file's contents: the frames in the calibration pose and every move's set.
+XSceneData BuildSkeletonScene();
+// The fourteen fighter models with their textures.
+bool WriteFighterModels(const std::string& dir);
+// The fighters' loading-screen portraits, drawn from the models.
+bool WritePortraits(const std::string& dir);
+// The nineteen weapon meshes with their textures and sounds.
+bool WriteWeapons(const std::string& dir);
+// One picture per fighter in a few poses, for looking at (not part of the data tree).
+bool WriteFighterSheets(const std::string& dir);
+bool WriteWeaponSheet(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
+
+// The intro clip lg.iva: pictures, sound and their encoding.
+bool WriteIntroVideo(const std::string& dir);
+constexpr int kIntroWidth = 1280, kIntroHeight = 720, kIntroFps = 25, kIntroFrames = 125;
+// Picture `index` of the clip, RGBA rows top first.
+void IntroFrame(int index, std::vector<uint8_t>& rgba);
+// The clip's sound: 44100 Hz stereo, interleaved.
+std::vector<int16_t> IntroSound();
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

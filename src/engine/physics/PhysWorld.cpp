@@ -12,6 +12,8 @@ FighterContactFeedback g_FighterContactFeedback[2];
 
 namespace {
 
+constexpr int kSpaceDepth = 6;
+
 bool g_OdeStarted = false;
 
 constexpr int kMaxContactsPerPair = 100;
@@ -158,7 +160,9 @@ CPhysWorld::CPhysWorld() {
 
     dVector3 centre = {0, 30, 0, 0};
     dVector3 extents = {100, 30, 100, 0};
-    space = dQuadTreeSpaceCreate(nullptr, centre, extents, 10);
+    // ODE builds every block of the tree up front and splits X and Y (it takes Z as up):
+    // depth 10 costs some 86 MB per world for the same pairs that depth 6 finds.
+    space = dQuadTreeSpaceCreate(nullptr, centre, extents, kSpaceDepth);
 
     floor = new CPhysObject;
     floor->InitPlane(world, space);
@@ -281,6 +285,18 @@ void CPhysWorld::NearCallback(void* data, dGeomID g1, dGeomID g2) {
     static_cast<CPhysWorld*>(data)->Collide(g1, g2);
 }
 
+dSurfaceParameters ContactSurface(const CPhysObject& a, const CPhysObject& b) {
+    Surface sa = SurfaceOf(&a), sb = SurfaceOf(&b);
+    dSurfaceParameters s{};
+    s.mode = dContactBounce | dContactSoftERP | dContactSoftCFM;
+    s.mu = sa.mu + sb.mu;
+    s.bounce = Larger(sa.bounce, sb.bounce);
+    s.bounce_vel = Smaller(sa.bounceVel, sb.bounceVel);
+    s.soft_erp = Larger(sa.softErp, sb.softErp);
+    s.soft_cfm = Larger(sa.softCfm, sb.softCfm);
+    return s;
+}
+
 void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
     dBodyID b1 = dGeomGetBody(g1), b2 = dGeomGetBody(g2);
     if (!b1 && !b2) return;
@@ -332,16 +348,8 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
     }
     if (n <= 0) return;
 
-    Surface sa = SurfaceOf(a), sb = SurfaceOf(b);
-    for (int i = 0; i < n; ++i) {
-        dSurfaceParameters& s = g_Contacts[i].surface;
-        s.mode = dContactBounce | dContactSoftERP | dContactSoftCFM;
-        s.mu = sa.mu + sb.mu;
-        s.bounce = Larger(sa.bounce, sb.bounce);
-        s.bounce_vel = Smaller(sa.bounceVel, sb.bounceVel);
-        s.soft_erp = Larger(sa.softErp, sb.softErp);
-        s.soft_cfm = Larger(sa.softCfm, sb.softCfm);
-    }
+    const dSurfaceParameters surface = ContactSurface(*a, *b);
+    for (int i = 0; i < n; ++i) g_Contacts[i].surface = surface;
 
     for (int i = 0; i < n; ++i) {
         dContact& c = g_Contacts[i];

@@ -21,6 +21,10 @@ struct FighterContactFeedback {
 };
 extern FighterContactFeedback g_FighterContactFeedback[2];
 
+// The surface of every contact between two objects: friction summed, the larger bounce, soft
+// ERP and soft CFM, the smaller bounce velocity. An object without geoms gives the defaults.
+dSurfaceParameters ContactSurface(const CPhysObject& a, const CPhysObject& b);
+
 class CPhysWorld {
 public:
     CPhysWorld();

@@ -135,10 +135,15 @@ void ApplyTextureFilter(GfxDevice* device, int filter) {
         device->SetSamplerState(0, SS::MaxAnisotropy, 1u << (filter - 1));
 }
 
+DisplayMode ConfiguredDisplayMode() {
+    if (!g_VideoSettings.fullscreen) return {g_VideoSettings.width, g_VideoSettings.height, 0};
+    return FitDisplayMode(GfxDevice::ListDisplayModes(), g_VideoSettings.width,
+                          g_VideoSettings.height);
+}
+
 HResult Init3D(WindowHandle window) {
     if (!window) return kFail;
-    DisplayMode best = FitDisplayMode(GfxDevice::ListDisplayModes(), g_VideoSettings.width,
-                                      g_VideoSettings.height);
+    DisplayMode best = ConfiguredDisplayMode();
     if (g_VideoSettings.fullscreen) {
         g_VideoSettings.width = best.width;
         g_VideoSettings.height = best.height;
@@ -149,11 +154,8 @@ HResult Init3D(WindowHandle window) {
     g_PresentParams.windowed = !g_VideoSettings.fullscreen;
     g_PresentParams.immediate = true;
     g_Camera.SetAspect(float(g_VideoSettings.width) / float(g_VideoSettings.height));
-    int ww = 0, wh = 0;
-    WindowGetSize(window, ww, wh);
-    if (g_VideoSettings.width > 0 && g_VideoSettings.height > 0 &&
-        (ww != g_VideoSettings.width || wh != g_VideoSettings.height))
-        WindowResize(window, g_VideoSettings.width, g_VideoSettings.height);
+    WindowSetMode(window, g_VideoSettings.width, g_VideoSettings.height,
+                  g_VideoSettings.fullscreen != 0);
     if (Failed(GfxDevice::Create(window, g_PresentParams, &g_pDevice))) return kFail;
     g_pDeviceCaps = new Caps(g_pDevice->GetCaps());
     g_VideoSettings.textureFilter =

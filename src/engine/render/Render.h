@@ -45,6 +45,9 @@ DisplayMode ChooseDisplayMode(const std::vector<DisplayMode>& modes, int width, 
 // As ChooseDisplayMode, but when no mode fits, the smallest listed mode (by area), or the
 // configured size itself when none is listed, instead of 0 x 0.
 DisplayMode FitDisplayMode(const std::vector<DisplayMode>& modes, int width, int height);
+// The mode Init3D starts the device in for the video settings: the fitted display mode when
+// full screen, else the configured size. The main window is made and resized to it.
+DisplayMode ConfiguredDisplayMode();
 // The stored texture filter limited by the device's maximum anisotropy.
 int ClampTextureFilter(int filter, uint32_t maxAnisotropy);
 // Sampler 0's filters for a texture filter setting (0 bilinear .. 6 anisotropic x32).

@@ -255,3 +255,120 @@ HResult CSound::Set3DParams(const Sound3DParams& p) {
     ApplyGain();
     return r;
 }
+
+HResult CSoundDevice::CreateStream(CSoundStream*& out, int channels, int rate) {
+    out = nullptr;
+    if (!context || (channels != 1 && channels != 2) || rate <= 0) return kFail;
+    MakeCurrent();
+    alGetError();
+    auto* stream = new CSoundStream(this, channels, rate);
+    alGenSources(1, &stream->source);
+    if (alGetError() != AL_NO_ERROR) {
+        stream->source = 0;
+        delete stream;
+        return kFail;
+    }
+    alSourcei(stream->source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(stream->source, AL_POSITION, 0, 0, 0);
+    alSourcef(stream->source, AL_ROLLOFF_FACTOR, 0);
+    out = stream;
+    return kOk;
+}
+
+CSoundStream::CSoundStream(CSoundDevice* d, int c, int r) : device(d), channels(c), rate(r) {}
+
+CSoundStream::~CSoundStream() {
+    device->MakeCurrent();
+    if (source) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+    }
+    for (auto& b : inQueue) alDeleteBuffers(1, &b.first);
+    if (!freeBuffers.empty()) alDeleteBuffers(ALsizei(freeBuffers.size()), freeBuffers.data());
+}
+
+HResult CSoundStream::Queue(const int16_t* samples, size_t frames) {
+    if (!samples || frames == 0 || frames > 0x1000000) return kFail;
+    device->MakeCurrent();
+    Recycle();
+    alGetError();
+    ALuint buffer = 0;
+    if (!freeBuffers.empty()) {
+        buffer = freeBuffers.back();
+        freeBuffers.pop_back();
+    } else {
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) return kFail;
+    }
+    alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples,
+                 ALsizei(frames * channels * sizeof(int16_t)), rate);
+    alSourceQueueBuffers(source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        freeBuffers.push_back(buffer);
+        return kFail;
+    }
+    inQueue.emplace_back(buffer, frames);
+    queuedFrames += frames;
+    if (playing) {
+        // A source that played its queue dry has stopped; the new block starts it again.
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(source);
+    }
+    return kOk;
+}
+
+HResult CSoundStream::Play() {
+    device->MakeCurrent();
+    playing = true;
+    alGetError();
+    if (!inQueue.empty()) alSourcePlay(source);
+    return AlResult();
+}
+
+HResult CSoundStream::Pause() {
+    device->MakeCurrent();
+    playing = false;
+    alGetError();
+    alSourcePause(source);
+    return AlResult();
+}
+
+HResult CSoundStream::Flush() {
+    device->MakeCurrent();
+    playing = false;
+    alGetError();
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    for (auto& b : inQueue) freeBuffers.push_back(b.first);
+    inQueue.clear();
+    recycledFrames = 0;
+    queuedFrames = 0;
+    return AlResult();
+}
+
+uint64_t CSoundStream::PlayedFrames() const {
+    device->MakeCurrent();
+    ALint state = AL_STOPPED, offset = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    // A stopped source reports offset 0: everything it held was played.
+    if (state == AL_STOPPED) return queuedFrames;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    return recycledFrames + uint64_t(offset < 0 ? 0 : offset);
+}
+
+void CSoundStream::Recycle() {
+    device->MakeCurrent();
+    // A stopped source must lose its played blocks before it plays again, or it would
+    // start over from the oldest.
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && !inQueue.empty()) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        recycledFrames += inQueue.front().second;
+        inQueue.erase(inQueue.begin());
+        freeBuffers.push_back(buffer);
+    }
+}

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Creation flags of a sound.
 constexpr uint32_t kSoundCtrl3D = 0x10;
@@ -37,6 +39,42 @@ struct Sound3DParams {
 };
 
 class CSoundDevice;
+
+// A sound fed while it plays: 16-bit PCM blocks queued behind one another on one source.
+class CSoundStream {
+public:
+    ~CSoundStream();
+    CSoundStream(const CSoundStream&) = delete;
+    CSoundStream& operator=(const CSoundStream&) = delete;
+
+    // Queues interleaved samples (a whole number of frames).
+    HResult Queue(const int16_t* samples, size_t frames);
+    // Starts or resumes; a stream that ran dry starts again on its next block.
+    HResult Play();
+    HResult Pause();
+    // Stops and drops every queued block; the played count starts again from 0.
+    HResult Flush();
+    // Frames played since the last flush, the block in play counted to its current sample.
+    uint64_t PlayedFrames() const;
+    uint64_t QueuedFrames() const { return queuedFrames; }
+    int Channels() const { return channels; }
+    int Rate() const { return rate; }
+    // Gives the blocks already played back to the free list; call now and then.
+    void Recycle();
+
+private:
+    friend class CSoundDevice;
+    CSoundStream(CSoundDevice* device, int channels, int rate);
+
+    CSoundDevice* device;
+    int channels, rate;
+    uint32_t source = 0;
+    bool playing = false;
+    uint64_t recycledFrames = 0;  // frames of the blocks already taken off the source
+    uint64_t queuedFrames = 0;    // every frame queued since the last flush
+    std::vector<uint32_t> freeBuffers;
+    std::vector<std::pair<uint32_t, size_t>> inQueue;  // buffer and its frames, oldest first
+};
 
 class CSound {
 public:
@@ -102,6 +140,9 @@ public:
     // A sound from 8- or 16-bit PCM, mono or stereo.
     HResult CreateFromMemory(CSound*& out, const void* data, size_t size, const WaveFormat& format,
                              uint32_t flags);
+
+    // A stream of mono or stereo 16-bit PCM at `rate` Hz.
+    HResult CreateStream(CSoundStream*& out, int channels, int rate);
 
     // Makes this device's context the current one.
     void MakeCurrent();

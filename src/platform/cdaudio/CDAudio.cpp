@@ -10,6 +10,12 @@
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -75,8 +81,40 @@ struct CCDAudio::Player {
                     : cdio_cddap_identify(deviceName.c_str(), CDDA_MESSAGE_LOGIT, &messages);
         if (!drive) errorText[CDErrNoDrive] = LastLine(messages);
         std::free(messages);
-        if (drive) cdio_cddap_verbose_set(drive, CDDA_MESSAGE_LOGIT, CDDA_MESSAGE_LOGIT);
+        if (drive) {
+            cdio_cddap_verbose_set(drive, CDDA_MESSAGE_LOGIT, CDDA_MESSAGE_LOGIT);
+            if (deviceName.empty() && drive->cdda_device_name) deviceName = drive->cdda_device_name;
+        }
         return drive != nullptr;
+    }
+
+    // Asks the drive, not what was known: a disc may have left it since. A disc image is in
+    // its drive while its file is there.
+    bool DiscPresent() const {
+        struct stat st;
+        if (deviceName.empty() || ::stat(deviceName.c_str(), &st) != 0) return false;
+        if (!S_ISBLK(st.st_mode)) return true;
+        int fd = ::open(deviceName.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+        ::close(fd);
+        return status < 0 || status == CDS_DISC_OK;
+    }
+
+    // The drive as it is now; a disc that left is forgotten, and one that came is read.
+    uint32_t Refresh() {
+        if (!DiscPresent()) {
+            StopThread();
+            CloseDisc();
+            if (drive) cdio_cddap_close(drive);
+            drive = nullptr;
+            mode = CDModeNotReady;
+            struct stat st;
+            bool device = !deviceName.empty() && ::stat(deviceName.c_str(), &st) == 0;
+            return device ? CDErrNoDisc : CDErrNoDrive;
+        }
+        if (!drive && !OpenDrive()) return CDErrNoDrive;
+        return OpenDisc();
     }
 
     // Reads the table of contents; false without a disc or without audio.
@@ -223,12 +261,11 @@ CCDAudio::~CCDAudio() {
 
 uint32_t CCDAudio::Status(CDMode& mode) {
     mode = CDModeNotReady;
-    if (!player->drive) return lastResult = CDErrNotOpen;
-    if (player->OpenDisc() == CDErrNone) {
+    if (player->Refresh() == CDErrNone) {
         if (player->mode == CDModeStopped && player->thread.joinable()) player->thread.join();
         mode = CDMode(player->mode.load());
     }
-    return lastResult = CDErrNone;
+    return lastResult = player->drive ? CDErrNone : CDErrNotOpen;
 }
 
 bool CCDAudio::IsPaused() {
@@ -247,7 +284,7 @@ bool CCDAudio::IsReady() {
 }
 
 uint32_t CCDAudio::Play() {
-    uint32_t r = player->drive ? player->OpenDisc() : CDErrNoDrive;
+    uint32_t r = player->Refresh();
     if (r == CDErrNone && player->mode != CDModePlaying) {
         if (player->thread.joinable()) player->thread.join();
         r = player->OpenOutput();
@@ -262,7 +299,7 @@ uint32_t CCDAudio::Play() {
 }
 
 uint32_t CCDAudio::Stop() {
-    uint32_t r = player->drive ? player->OpenDisc() : CDErrNoDrive;
+    uint32_t r = player->Refresh();
     if (r == CDErrNone) {
         player->StopThread();
         std::lock_guard<std::mutex> guard(player->lock);

@@ -191,29 +191,74 @@ bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool FsWriteFileAtomic(std::string_view gamePath, const void* data, size_t size) {
-    std::string target = ResolvePath(gamePath);
-    std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
+namespace {
+
+bool WriteAll(int fd, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     size_t left = size;
-    bool ok = true;
     while (left > 0) {
         ssize_t w = ::write(fd, p, left);
         if (w < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    return ::fsync(fd) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteInPlace(const std::string& target, const void* data, size_t size) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size);
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool FsWriteFileAtomic(std::string_view gamePath, const void* data, size_t size) {
+    std::string target = ResolvePath(gamePath);
+    struct stat existing;
+    bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        // A file that cannot be opened for writing is left alone, not replaced.
+        int probe = ::open(target.c_str(), O_WRONLY);
+        if (probe < 0) return false;
+        ::close(probe);
+    }
+    std::string temp = target + ".tmp";
+    mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) {
+        // A folder that takes no new file may still let its files be written.
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            return WriteInPlace(target, data, size);
+        return false;
+    }
+    if (exists) ::fchmod(fd, mode);
+    bool ok = WriteAll(fd, data, size);
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
 }
 
 std::vector<uint8_t> TextModeEncode(const void* data, size_t size) {

@@ -30,7 +30,8 @@ bool FsCreateDirectories(std::string_view gamePath);
 // Whole files.
 bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out);
 // Writes a temporary file in the same folder and renames it over the target, so a failed
-// write leaves the old file whole.
+// write leaves the old file whole. A file that cannot be opened for writing is left alone;
+// where the folder takes no temporary file, the file is written in place.
 bool FsWriteFileAtomic(std::string_view gamePath, const void* data, size_t size);
 
 // The C runtime's text mode of the game's own files: every 0x0A is written as 0x0D 0x0A,

@@ -1000,6 +1000,7 @@ void GfxDevice::ReadPixels(std::vector<uint32_t>& argb) const {
 
 std::vector<DisplayMode> GfxDevice::ListDisplayModes() {
     std::vector<DisplayMode> modes;
+    if (!PlatformInitVideo()) return modes;
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode m;

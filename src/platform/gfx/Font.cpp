@@ -9,11 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-constexpr int kAtlasSize = 1024;
-
-std::string FindFontFile(const std::string& family, int weight) {
+std::string GfxFindFontFile(const std::string& family, int weight) {
     if (!FcInit()) return {};
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -31,6 +27,10 @@ std::string FindFontFile(const std::string& family, int weight) {
     FcPatternDestroy(pat);
     return path;
 }
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
 
 struct Vertex {
     float x, y, z;
@@ -60,7 +60,7 @@ HResult GfxFont::Create(GfxDevice* device, int height, int weight, const std::st
                         GfxFont** out) {
     *out = nullptr;
     if (!device || height <= 0) return kFail;
-    std::string path = FindFontFile(faceName, weight);
+    std::string path = GfxFindFontFile(faceName, weight);
     if (path.empty()) {
         std::fprintf(stderr, "font %s: not found\n", faceName.c_str());
         return kFail;
@@ -280,4 +280,64 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     device->SetTexture(0, tex0);
     device->SetProgram(program);
     return total;
+}
+
+bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight, int height,
+                      int tracking, TextCoverage& out) {
+    out = TextCoverage{};
+    const std::string path = GfxFindFontFile(family, weight);
+    if (path.empty() || height <= 0) return false;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib)) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), 0, &face)) {
+        FT_Done_FreeType(lib);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(height));
+    const int ascender = int(face->size->metrics.ascender >> 6);
+    const int descender = int(-face->size->metrics.descender >> 6);
+    // Two passes: measure, then draw into the measured box.
+    int origin = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int pen = 0, left = 0, right = 0;
+        FT_UInt previous = 0;
+        for (char32_t c : text) {
+            const FT_UInt index = FT_Get_Char_Index(face, c);
+            if (previous && FT_HAS_KERNING(face)) {
+                FT_Vector k;
+                FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &k);
+                pen += int(k.x >> 6);
+            }
+            previous = index;
+            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER)) continue;
+            const FT_GlyphSlot g = face->glyph;
+            const int x0 = pen + g->bitmap_left;
+            left = std::min(left, x0);
+            right = std::max(right, x0 + int(g->bitmap.width));
+            if (pass == 1) {
+                for (unsigned y = 0; y < g->bitmap.rows; ++y) {
+                    const int ty = out.baseline - g->bitmap_top + int(y);
+                    if (ty < 0 || ty >= out.height) continue;
+                    for (unsigned x = 0; x < g->bitmap.width; ++x) {
+                        const int tx = x0 - origin + int(x);
+                        if (tx < 0 || tx >= out.width) continue;
+                        uint8_t& p = out.pixels[size_t(ty) * out.width + tx];
+                        p = std::max(p, g->bitmap.buffer[y * g->bitmap.pitch + x]);
+                    }
+                }
+            }
+            pen += int(g->advance.x >> 6) + tracking;
+        }
+        if (pass == 0) {
+            out.width = std::max(1, right - left);
+            out.height = ascender + descender;
+            out.baseline = ascender;
+            out.pixels.assign(size_t(out.width) * out.height, 0);
+            origin = left;
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return true;
 }

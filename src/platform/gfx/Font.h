@@ -13,6 +13,19 @@ constexpr uint32_t kTextLeft = 0x0, kTextTop = 0x0, kTextCenter = 0x1, kTextRigh
                    kTextVCenter = 0x4, kTextBottom = 0x8, kTextWordBreak = 0x10,
                    kTextSingleLine = 0x20, kTextNoClip = 0x100, kTextCalcRect = 0x400;
 
+// The file of the font fontconfig picks for a family and weight; empty when none.
+std::string GfxFindFontFile(const std::string& family, int weight);
+
+// A line of text as 8-bit coverage on the CPU, for data made ahead of time: `height` is the
+// cell height in pixels, `tracking` extra pixels between letters. False when the font is
+// missing.
+struct TextCoverage {
+    int width = 0, height = 0, baseline = 0;
+    std::vector<uint8_t> pixels;
+};
+bool GfxRasterizeText(const std::u32string& text, const std::string& family, int weight, int height,
+                      int tracking, TextCoverage& out);
+
 struct TextRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -1,5 +1,4 @@
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include "platform/fs/Path.h"
 #include "platform/gfx/Dds.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/ImageFile.h"
 
 namespace {
 
@@ -33,45 +33,20 @@ std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, int dw, int dh
     return out;
 }
 
-struct Loaded {
-    int width = 0, height = 0, levels = 1;
-    bool cube = false;
-    std::vector<std::vector<uint8_t>> surfaces;  // face-major
-};
+// The largest side a texture of this device can have.
+int MaxSide(const GfxDevice* device) {
+    int side = kDdsMaxSize;
+    if (device) side = std::min<int64_t>(side, device->GetCaps().maxTextureWidth);
+    return side;
+}
 
-bool LoadImageFile(const std::string& path, Loaded& out, std::string& error) {
+bool LoadImageFile(const std::string& path, int maxSide, DecodedImage& out, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!FsReadFile(path, bytes)) {
         error = "cannot read";
         return false;
     }
-    if (DdsIsDds(bytes.data(), bytes.size())) {
-        DdsImage dds;
-        if (!DdsDecode(bytes.data(), bytes.size(), dds, error)) return false;
-        out.width = dds.width;
-        out.height = dds.height;
-        out.levels = dds.levels;
-        out.cube = dds.cube;
-        out.surfaces = std::move(dds.surfaces);
-        return true;
-    }
-    int w = 0, h = 0, n = 0;
-    if (bytes.size() > size_t(INT32_MAX) ||
-        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
-        w > kDdsMaxSize || h > kDdsMaxSize) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
-        return false;
-    }
-    uint8_t* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!px) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.surfaces.emplace_back(px, px + size_t(w) * h * 4);
-    stbi_image_free(px);
-    return true;
+    return ImageDecode(bytes.data(), bytes.size(), maxSide, out, error);
 }
 
 void SetLevelRange(GLenum target, int levels) {
@@ -140,17 +115,9 @@ HResult GfxGetImageInfo(const std::string& path, ImageInfo& out) {
     std::vector<uint8_t> bytes;
     if (!FsReadFile(path, bytes)) return kFail;
     std::string error;
-    if (DdsIsDds(bytes.data(), bytes.size()))
-        return DdsReadInfo(bytes.data(), bytes.size(), out.width, out.height, out.levels, out.cube,
-                           error)
-                   ? kOk
-                   : kFail;
-    int n = 0;
-    if (bytes.size() > size_t(INT32_MAX) ||
-        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &out.width, &out.height, &n))
-        return kFail;
-    out.levels = 1;
-    out.cube = false;
+    ImageFileInfo info;
+    if (!ImageReadInfo(bytes.data(), bytes.size(), MaxSide(nullptr), info, error)) return kFail;
+    out = {info.width, info.height, info.levels, info.cube};
     return kOk;
 }
 
@@ -158,12 +125,13 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
                                  int levels, Pool pool, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
-    Loaded img;
+    DecodedImage decoded;
     std::string error;
-    if (!LoadImageFile(path, img, error)) {
+    if (!LoadImageFile(path, MaxSide(device), decoded, error)) {
         std::fprintf(stderr, "texture %s: %s\n", path.c_str(), error.c_str());
         return kFail;
     }
+    const ImageFileInfo& img = decoded.info;
     if (img.cube) return kFail;
     int w = width > 0 ? width : img.width, h = height > 0 ? height : img.height;
     GfxTexture* t = nullptr;
@@ -179,14 +147,14 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
     if (start >= 0 && img.levels - start >= t->levels) {
         for (int l = 0; l < t->levels; ++l)
             glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, w >> l), std::max(1, h >> l), 0,
-                         GL_RGBA, GL_UNSIGNED_BYTE, img.surfaces[start + l].data());
+                         GL_RGBA, GL_UNSIGNED_BYTE, decoded.Surface(start + l));
     } else {
-        const std::vector<uint8_t>& base = img.surfaces[start >= 0 ? start : 0];
+        const uint8_t* base = decoded.Surface(start >= 0 ? start : 0);
         int bw = start >= 0 ? w : img.width, bh = start >= 0 ? h : img.height;
         if (bw == w && bh == h)
-            t->Upload(base.data(), w, h);
+            t->Upload(base, w, h);
         else
-            t->Upload(Resample(base.data(), bw, bh, w, h).data(), w, h);
+            t->Upload(Resample(base, bw, bh, w, h).data(), w, h);
     }
     *out = t;
     return kOk;
@@ -195,12 +163,13 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
 HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
-    Loaded img;
+    DecodedImage decoded;
     std::string error;
-    if (!LoadImageFile(path, img, error)) {
+    if (!LoadImageFile(path, MaxSide(device), decoded, error)) {
         std::fprintf(stderr, "cube texture %s: %s\n", path.c_str(), error.c_str());
         return kFail;
     }
+    const ImageFileInfo& img = decoded.info;
     if (!img.cube) {
         std::fprintf(stderr, "cube texture %s: not a cube map\n", path.c_str());
         return kFail;
@@ -218,7 +187,7 @@ HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path,
         for (int l = 0; l < img.levels; ++l)
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, l, GL_RGBA8,
                          std::max(1, img.width >> l), std::max(1, img.height >> l), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, img.surfaces[size_t(face) * img.levels + l].data());
+                         GL_UNSIGNED_BYTE, decoded.Surface(size_t(face) * img.levels + l));
     SetLevelRange(GL_TEXTURE_CUBE_MAP, img.levels);
     *out = t;
     return kOk;

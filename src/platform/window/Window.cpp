@@ -9,6 +9,9 @@
 struct PlatformWindow {
     SDL_Window* sdl = nullptr;
     WindowProc proc = nullptr;
+    // The mode last given to the window.
+    int width = 0, height = 0;
+    bool fullscreen = false;
 };
 
 namespace {
@@ -40,12 +43,12 @@ void PlatformShutdown() {
     g_platformReady = false;
 }
 
-WindowHandle WindowCreate(const std::string& title, int width, int height, bool fullscreen,
-                          WindowProc proc) {
-    if (!PlatformInit()) return nullptr;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+bool PlatformInitVideo() {
+    if (!PlatformInit()) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
     // SDL falls back to a display-less driver when nothing else works; the game only runs on
     // one when it was asked for (the tests do), otherwise it would run unseen.
@@ -55,8 +58,14 @@ WindowHandle WindowCreate(const std::string& title, int width, int height, bool 
         !(requested && SDL_strcasecmp(requested, driver) == 0)) {
         std::fprintf(stderr, "SDL video: no display\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+WindowHandle WindowCreate(const std::string& title, int width, int height, bool fullscreen,
+                          WindowProc proc) {
+    if (!PlatformInitVideo()) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -78,6 +87,9 @@ WindowHandle WindowCreate(const std::string& title, int width, int height, bool 
     auto* w = new PlatformWindow;
     w->sdl = sdl;
     w->proc = proc;
+    w->width = width;
+    w->height = height;
+    w->fullscreen = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowData(sdl, "kestrune", w);
     return w;
 }
@@ -88,17 +100,27 @@ void WindowDestroy(WindowHandle w) {
     delete w;
 }
 
-void WindowResize(WindowHandle w, int width, int height) {
-    if (!w) return;
-    if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) {
+void WindowSetMode(WindowHandle w, int width, int height, bool fullscreen) {
+    if (!w || width <= 0 || height <= 0) return;
+    if (w->width == width && w->height == height && w->fullscreen == fullscreen) return;
+    w->width = width;
+    w->height = height;
+    w->fullscreen = fullscreen;
+    // Under X a full-screen window keeps the size it had when it went full screen, so the
+    // mode is changed from a window of the new size.
+    SDL_SetWindowFullscreen(w->sdl, 0);
+    SDL_SetWindowSize(w->sdl, width, height);
+    if (fullscreen) {
         SDL_DisplayMode mode;
         if (SDL_GetWindowDisplayMode(w->sdl, &mode) == 0) {
             mode.w = width;
             mode.h = height;
             SDL_SetWindowDisplayMode(w->sdl, &mode);
         }
+        SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN);
+    } else {
+        SDL_SetWindowPosition(w->sdl, 0, 0);
     }
-    SDL_SetWindowSize(w->sdl, width, height);
 }
 
 void WindowGetSize(WindowHandle w, int& width, int& height) {
@@ -181,6 +203,24 @@ bool MsgPost(WindowHandle w, uint32_t message, uint64_t wParam, int64_t lParam) 
 
 void MsgPostQuit(int exitCode) {
     MsgPost(nullptr, kMsgQuit, static_cast<uint64_t>(exitCode), 0);
+}
+
+void MsgRemove(WindowHandle w, uint32_t message) {
+    if (!g_platformReady) return;
+    struct Target {
+        WindowHandle window;
+        uint32_t message;
+    } target{w, message};
+    SDL_FilterEvents(
+        [](void* data, SDL_Event* e) -> int {
+            const Target* t = static_cast<const Target*>(data);
+            if (e->type != g_messageEvent || e->user.data1 != t->window ||
+                static_cast<uint32_t>(e->user.code) != t->message)
+                return 1;
+            delete[] static_cast<int64_t*>(e->user.data2);
+            return 0;
+        },
+        &target);
 }
 
 int64_t MsgDefaultProc(WindowHandle, uint32_t, uint64_t, int64_t) {

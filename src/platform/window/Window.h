@@ -25,12 +25,15 @@ struct WindowMessage {
 // the quit message. Safe to call again.
 bool PlatformInit();
 void PlatformShutdown();
+// Starts SDL's video part; false when there is no display to show a window on.
+bool PlatformInitVideo();
 
 // Creates the window (OpenGL capable). Returns null when there is no display.
 WindowHandle WindowCreate(const std::string& title, int width, int height, bool fullscreen,
                           WindowProc proc);
 void WindowDestroy(WindowHandle window);
-void WindowResize(WindowHandle window, int width, int height);
+// The window full screen in a display mode of that size, or a window of that size.
+void WindowSetMode(WindowHandle window, int width, int height, bool fullscreen);
 void WindowGetSize(WindowHandle window, int& width, int& height);
 void WindowFocus(WindowHandle window);
 // Grabbing the keyboard keeps the system shortcuts (Alt+Tab and the like) in the game.
@@ -49,4 +52,7 @@ int64_t MsgSend(WindowHandle window, uint32_t message, uint64_t wParam = 0, int6
 // Queues a message for the loop.
 bool MsgPost(WindowHandle window, uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
 void MsgPostQuit(int exitCode);
+// Drops the queued messages `message` for the window (a window about to go, a source that
+// stopped); safe from any thread.
+void MsgRemove(WindowHandle window, uint32_t message);
 int64_t MsgDefaultProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);

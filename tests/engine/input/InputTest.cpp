@@ -6,6 +6,9 @@
 #include "platform/window/InputDevices.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class InputTest : public ::testing::Test {
@@ -189,6 +192,61 @@ TEST_F(InputTest, TypedTextStopsAt255) {
     EXPECT_EQ(g_TypedText[254], u'a');
 }
 
+TEST_F(InputTest, CursorStopsAtEachEdgeOfTheScreenSpace) {
+    struct Case {
+        int dx, dy, x, y;
+    } cases[] = {
+        {-600, 0, 0, 384},  {0, 500, 0, 767},  {0, 1, 0, 767},      {1023, 0, 1023, 767},
+        {5, -766, 1023, 1}, {-1, -2, 1022, 0}, {0, 767, 1022, 767},
+    };
+    for (const Case& c : cases) {
+        TestPushMouseMotion(c.dx, c.dy);
+        Frame();
+        EXPECT_EQ(g_MouseX, c.x) << c.dx << "," << c.dy;
+        EXPECT_EQ(g_MouseY, c.y) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(InputTest, ShiftTable) {
+    struct Case {
+        int scan;
+        char16_t plain, shifted;
+    } cases[] = {
+        {40, u'\'', u'"'}, {51, u',', u'<'}, {12, u'-', u'_'}, {52, u'.', u'>'},  {53, u'/', u'?'},
+        {11, u'0', u')'},  {2, u'1', u'!'},  {3, u'2', u'@'},  {4, u'3', u'#'},   {5, u'4', u'$'},
+        {6, u'5', u'%'},   {7, u'6', u'^'},  {8, u'7', u'&'},  {9, u'8', u'*'},   {10, u'9', u'('},
+        {39, u';', u':'},  {13, u'=', u'+'}, {26, u'[', u'{'}, {43, u'\\', u'|'}, {27, u']', u'}'},
+        {41, u'`', u'~'},  {16, u'q', u'Q'}, {50, u'm', u'M'},
+    };
+    for (int shift : {0, kScanLShift, 54}) {
+        for (const Case& c : cases) {
+            g_TypedText[0] = 0;
+            if (shift) Key(shift, true);
+            Key(c.scan, true);
+            Frame();
+            Key(c.scan, false);
+            if (shift) Key(shift, false);
+            Frame();
+            EXPECT_EQ(std::u16string(g_TypedText), std::u16string(1, shift ? c.shifted : c.plain))
+                << "scan " << c.scan << " shift " << shift;
+        }
+    }
+}
+
+TEST_F(InputTest, JoystickPlayerWithoutAJoystickPlaysOnTheKeyboard) {
+    ASSERT_EQ(g_JoystickPresent, 0);
+    g_ControlSettings.player[0].controller = 1;
+    g_ControlSettings.player[1].controller = 1;
+    InputBuildActionMap();
+    Key(kScanU, true);     // player 1's punch 1
+    Key(kScanLeft, true);  // player 2's forward
+    Frame();
+    ASSERT_EQ(g_InputEventCount, 2);
+    EXPECT_EQ(InputGetEvent(0, 1).code, CtrlPunch1);
+    EXPECT_EQ(InputGetEvent(1, 2).code, CtrlForward);
+    EXPECT_TRUE(InputActionDown(CtrlForward, 2));
+}
+
 TEST_F(InputTest, CursorClampsToTheScreenSpace) {
     EXPECT_EQ(g_MouseX, 512);
     EXPECT_EQ(g_MouseY, 384);
@@ -229,12 +287,48 @@ protected:
     JoystickInputTest() { withJoystick = true; }
 };
 
-TEST_F(JoystickInputTest, HatDiagonalPressesTwoButtons) {
-    ASSERT_EQ(g_JoystickPresent, 1);
-    TestSetJoystickHat(0x01 | 0x02);  // up and right: 45 degrees
-    Frame();
-    for (int v = 0; v < 64; ++v) EXPECT_EQ(InputJoyButtonPressed(v), v == 48 || v == 51) << v;
-    EXPECT_EQ(InputGetJoyButtonPressed(), 48);
+TEST_F(JoystickInputTest, HatPositionsPressTheirButtons) {
+    struct Case {
+        uint8_t sdlHat;  // up 1, right 2, down 4, left 8
+        int degrees;
+        std::vector<int> pressed;
+    } cases[] = {
+        {0x01, 0, {48}},       {0x03, 45, {48, 51}},  {0x02, 90, {51}},
+        {0x06, 135, {49, 51}}, {0x04, 180, {49}},     {0x0C, 225, {49, 50}},
+        {0x08, 270, {50}},     {0x09, 315, {48, 50}}, {0x00, -1, {}},
+    };
+    for (const Case& c : cases) {
+        TestSetJoystickHat(c.sdlHat);
+        Frame();
+        for (int v = 48; v < 64; ++v) {
+            const bool expected = std::count(c.pressed.begin(), c.pressed.end(), v) != 0;
+            EXPECT_EQ(InputJoyButtonDown(v), expected) << c.degrees << " degrees, button " << v;
+        }
+        EXPECT_EQ(InputGetJoyButtonPressed(), c.pressed.empty() ? -1 : c.pressed[0]) << c.degrees;
+        TestSetJoystickHat(0);
+        Frame();
+    }
+}
+
+TEST_F(JoystickInputTest, AnAxisCountsOnlyBeyond700) {
+    struct Case {
+        int axis;
+        int16_t value;  // SDL's -32768..32767; the game's -1000..1000 is value * 1000 / 32767
+        int button;     // the virtual button of that direction
+        bool pressed;
+    } cases[] = {
+        {0, 22937, 32, false},  {0, 22970, 32, true},  {0, -22937, 33, false},
+        {0, -22970, 33, true},  {1, 22937, 34, false}, {1, 22970, 34, true},
+        {1, -22937, 35, false}, {1, -22970, 35, true}, {2, 22970, 36, true},
+        {2, -22937, 37, false},
+    };
+    for (const Case& c : cases) {
+        TestSetJoystickAxis(c.axis, c.value);
+        Frame();
+        EXPECT_EQ(InputJoyButtonDown(c.button), c.pressed) << "axis " << c.axis << " " << c.value;
+        TestSetJoystickAxis(c.axis, 0);
+        Frame();
+    }
 }
 
 TEST_F(JoystickInputTest, AxesAndButtonsBecomeControls) {

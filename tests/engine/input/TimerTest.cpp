@@ -1,5 +1,7 @@
 #include "engine/input/Timer.h"
 
+#include <cstdint>
+
 #include "TestSupport.h"
 
 namespace {
@@ -36,14 +38,27 @@ TEST_F(TimerTest, StepsScaleAndClamp) {
     }
 }
 
-TEST_F(TimerTest, ClockWrapStillGivesTheInterval) {
-    FakeClock::now = 4294967290u;
-    timer.Reset();
-    FakeClock::now = 4;
-    timer.Update();
-    EXPECT_EQ(timer.GetElapsedMs(), 10);
-    EXPECT_NEAR(timer.GetTime(), 0.0105, 1e-12);
-    EXPECT_NEAR(timer.GetDelta(), 0.0105, 1e-12);
+TEST_F(TimerTest, IntervalsSurviveTheCountersWrap) {
+    struct Case {
+        uint32_t from, to;
+        int32_t elapsed;
+        double timeGrowth;  // 1.05 game seconds per second of the true interval
+    } cases[] = {
+        {4294967290u, 4, 10, 0.0105},
+        {0, 3000000000u, -1294967296, 3150000.0},
+        {100, 2147483748u, INT32_MIN, 2254857.8304},
+        {4000000000u, 3999999999u, -1, 4509715.65975},
+    };
+    for (const Case& c : cases) {
+        FakeClock::now = c.from;
+        timer.Reset();
+        const double before = timer.GetTime();
+        FakeClock::now = c.to;
+        timer.Update();
+        EXPECT_EQ(timer.GetElapsedMs(), c.elapsed) << c.from << " to " << c.to;
+        EXPECT_NEAR(timer.GetTime() - before, c.timeGrowth, 1e-6) << c.from << " to " << c.to;
+        EXPECT_LE(timer.GetDelta(), 0.0416666679084301);
+    }
 }
 
 TEST_F(TimerTest, PauseStopsTimeButNotTheMilliseconds) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "Fighter/FighterBody.h"
 #include "engine/physics/OdeConvert.h"
@@ -325,3 +328,138 @@ TEST_F(WorldFixture, FindObjectAndJointsByArenaId) {
 }
 
 }  // namespace
+
+TEST_F(WorldFixture, SpaceFindsEveryPairWhoseBoxesMeet) {
+    // Props spread over the whole arena space, in clusters that touch, up to its top and edges.
+    std::vector<dGeomID> props;
+    for (int i = 0; i < 60; ++i) {
+        const float x = -95.0f + float((i * 37) % 190), z = -95.0f + float((i * 53) % 190);
+        const float y = 0.3f + float((i * 11) % 58);
+        const Vec3 size{0.4f + 0.1f * (i % 5), 0.6f, 0.4f + 0.2f * (i % 3)};
+        for (int k = 0; k < 1 + i % 3; ++k) {
+            CPhysObject* o =
+                Prop(uint32_t(100 + i * 3 + k), {x + 0.3f * k, y + 0.25f * k, z}, 5, size);
+            props.insert(props.end(), o->geoms, o->geoms + o->geomCount);
+        }
+    }
+    std::sort(props.begin(), props.end());
+    using Pair = std::pair<dGeomID, dGeomID>;
+    auto ordered = [](dGeomID a, dGeomID b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+    std::set<Pair> found;
+    struct Sink {
+        std::set<Pair>* found;
+        decltype(ordered)* order;
+        const std::vector<dGeomID>* props;
+    } sink{&found, &ordered, &props};
+    dSpaceCollide(phys->space, &sink, [](void* data, dGeomID a, dGeomID b) {
+        auto* s = static_cast<Sink*>(data);
+        auto isProp = [s](dGeomID g) {
+            return std::binary_search(s->props->begin(), s->props->end(), g);
+        };
+        if (isProp(a) && isProp(b)) s->found->insert((*s->order)(a, b));
+    });
+
+    std::set<Pair> expected;
+    for (size_t i = 0; i < props.size(); ++i) {
+        for (size_t j = i + 1; j < props.size(); ++j) {
+            dGeomID a = props[i], b = props[j];
+            if (!dGeomIsEnabled(a) || !dGeomIsEnabled(b)) continue;
+            if (dGeomGetBody(a) && dGeomGetBody(a) == dGeomGetBody(b)) continue;
+            if (!((dGeomGetCategoryBits(a) & dGeomGetCollideBits(b)) ||
+                  (dGeomGetCategoryBits(b) & dGeomGetCollideBits(a))))
+                continue;
+            dReal ba[6], bb[6];
+            dGeomGetAABB(a, ba);
+            dGeomGetAABB(b, bb);
+            bool meet = true;
+            for (int axis = 0; axis < 3; ++axis)
+                meet = meet && ba[2 * axis] <= bb[2 * axis + 1] && bb[2 * axis] <= ba[2 * axis + 1];
+            if (meet) expected.insert(ordered(a, b));
+        }
+    }
+    EXPECT_GT(expected.size(), 60u);
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(WorldFixture, ContactSurfacesCombineBothObjects) {
+    struct Side {
+        float mu, softCfm, softErp, bounce, bounceVel;
+        bool geoms = false;  // false: a geom without an object, which has the defaults
+    };
+    constexpr bool own = true, none = false;  // its own geoms, or none
+    struct Case {
+        Side a, b, surface;
+    } cases[] = {
+        {{3, 0.01f, 0.2f, 0.5f, 0.3f, own},
+         {5, 0.02f, 0.7f, 0.2f, 0.6f, own},
+         {8, 0.02f, 0.7f, 0.5f, 0.3f}},
+        {{5, 0.02f, 0.7f, 0.2f, 0.6f, own},
+         {3, 0.01f, 0.2f, 0.5f, 0.3f, own},
+         {8, 0.02f, 0.7f, 0.5f, 0.3f}},
+        {{0, 0, 0, 0, 0, own}, {0, 0, 0, 0, 0, none}, {40, 0.001f, 0.6f, 0.1f, 0}},
+        {{1, 0.5f, 0.9f, 0.05f, 2, own}, {0, 0, 0, 0, 0, none}, {41, 0.5f, 0.9f, 0.1f, 0.1f}},
+        {{0, 0, 0, 0, 0, none}, {0, 0, 0, 0, 0, none}, {80, 0.001f, 0.6f, 0.1f, 0.1f}},
+    };
+    dGeomID geom = nullptr;
+    for (const Case& c : cases) {
+        CPhysObject objects[2] = {CPhysObject(), CPhysObject()};
+        const Side* sides[2] = {&c.a, &c.b};
+        for (int i = 0; i < 2; ++i) {
+            objects[i].mu = sides[i]->mu;
+            objects[i].softCfm = sides[i]->softCfm;
+            objects[i].softErp = sides[i]->softErp;
+            objects[i].bounce = sides[i]->bounce;
+            objects[i].bounceVel = sides[i]->bounceVel;
+            objects[i].geoms = sides[i]->geoms ? &geom : nullptr;
+            objects[i].geomCount = sides[i]->geoms ? 1 : 0;
+        }
+        const dSurfaceParameters s = ContactSurface(objects[0], objects[1]);
+        EXPECT_EQ(s.mode, dContactBounce | dContactSoftERP | dContactSoftCFM);
+        EXPECT_FLOAT_EQ(float(s.mu), c.surface.mu);
+        EXPECT_FLOAT_EQ(float(s.soft_cfm), c.surface.softCfm);
+        EXPECT_FLOAT_EQ(float(s.soft_erp), c.surface.softErp);
+        EXPECT_FLOAT_EQ(float(s.bounce), c.surface.bounce);
+        EXPECT_FLOAT_EQ(float(s.bounce_vel), c.surface.bounceVel);
+        for (CPhysObject& o : objects) {
+            o.geoms = nullptr;
+            o.geomCount = 0;
+        }
+    }
+}
+
+TEST_F(WorldFixture, ContactsMoveAgainstEachBodysSpin) {
+    struct Case {
+        Vec3 spinA, spinB;
+    } cases[] = {{{0, 0, 20}, {}}, {{}, {0, 15, 0}}, {{0, 0, 20}, {12, 0, -8}}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        const float z = 5.0f * id;
+        CPhysObject* a = Prop(id, {0, 3, z}, 1);
+        CPhysObject* b = Prop(id + 1, {0.45f, 3.1f, z}, 1);
+        dBodySetAngularVel(a->body, c.spinA.x, c.spinA.y, c.spinA.z);
+        dBodySetAngularVel(b->body, c.spinB.x, c.spinB.y, c.spinB.z);
+        dContactGeom raw[16];
+        const int n = dCollide(a->geoms[0], b->geoms[0], 16, raw, sizeof(dContactGeom));
+        ASSERT_GT(n, 0);
+        g_ContactRecordCount = 0;
+        CPhysWorld::NearCallback(phys.get(), a->geoms[0], b->geoms[0]);
+        ASSERT_EQ(g_ContactRecordCount, n);
+        for (int i = 0; i < n; ++i) {
+            Vec3 p{float(raw[i].pos[0]), float(raw[i].pos[1]), float(raw[i].pos[2])};
+            // The second body first, then the first, each by its own spin about its centre.
+            for (auto [spin, body] : {std::pair{c.spinB, b->body}, std::pair{c.spinA, a->body}}) {
+                const dReal* centre = dBodyGetPosition(body);
+                const Vec3 arm = p - Vec3{float(centre[0]), float(centre[1]), float(centre[2])};
+                p = p - Vec3Cross(spin, arm) * 0.005f;
+            }
+            const Vec3& got = g_ContactRecords[i].position;
+            EXPECT_NEAR(got.x, p.x, 1e-5f) << id << " contact " << i;
+            EXPECT_NEAR(got.y, p.y, 1e-5f) << id << " contact " << i;
+            EXPECT_NEAR(got.z, p.z, 1e-5f) << id << " contact " << i;
+        }
+        dJointGroupEmpty(phys->contactGroup);
+        g_ContactRecordCount = 0;
+        for (auto& f : g_FighterContactFeedback) f.count = 0;
+        id += 2;
+    }
+}

@@ -134,26 +134,24 @@ TEST_F(ResourceCache, ShaderDefinitionRedirectsAMaterial) {
 
 TEST_F(ResourceCache, ShaderFilesInGroupsOfFive) {
     ASSERT_EQ(system("mkdir -p shaders"), 0);
+    // Written out of order and in mixed case: the search lists them by name without regard
+    // to case, so a.sha comes before B.sha.
+    WriteFile("shaders/B.sha", "k1 z z z z k3 x x x x");
     WriteFile("shaders/a.sha", "k1 a1 b1 c1 d1\nk2 a2");
-    WriteFile("shaders/b.sha", "k1 z z z z k3 x x x x");
     rm.LoadShaderDefs();
     ASSERT_EQ(CountDefs(rm.shaderDefHead), 4);
     const char* expected[4][5] = {{"k1", "a1", "b1", "c1", "d1"},
                                   {"k2", "a2", "b1", "c1", "d1"},
                                   {"k1", "z", "z", "z", "z"},
                                   {"k3", "(none)", "(none)", "(none)", "(none)"}};
-    // Files come in the order the search finds them; check by the first key of each.
     const CMaterialDesc* d = rm.shaderDefHead;
-    bool aFirst = Name(d, 1) == "a1";
-    int order[4] = {0, 1, 2, 3};
-    if (!aFirst) order[0] = 2, order[1] = 3, order[2] = 0, order[3] = 1;
     for (int i = 0; i < 4; ++i, d = d->next)
-        for (int n = 0; n < 5; ++n) EXPECT_EQ(Name(d, n), expected[order[i]][n]) << i << "," << n;
-    EXPECT_EQ(Name(rm.FindShaderDef("K1"), 1), aFirst ? "a1" : "z");
+        for (int n = 0; n < 5; ++n) EXPECT_EQ(Name(d, n), expected[i][n]) << i << "," << n;
+    EXPECT_EQ(Name(rm.FindShaderDef("K1"), 1), "a1");
     rm.LoadShaderDefs();
     EXPECT_EQ(CountDefs(rm.shaderDefHead), 4);  // replaced, not added
     std::remove("shaders/a.sha");
-    std::remove("shaders/b.sha");
+    std::remove("shaders/B.sha");
     rm.LoadShaderDefs();
     EXPECT_EQ(rm.shaderDefHead, nullptr);
 }

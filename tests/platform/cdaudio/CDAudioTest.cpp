@@ -1,6 +1,9 @@
 #include "platform/cdaudio/CDAudio.h"
 
+#include "platform/cdaudio/DiscImage.h"
 #include "platform/sys/Sys.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,33 @@ TEST(CDAudio, ErrorTexts) {
     cd.ShowError(999);
     EXPECT_EQ(SysLastMessageBoxText(), "Unknown error");
     EXPECT_EQ(SysLastMessageBoxCaption(), "MCI Error");
+    SysSetMessageBoxesShown(true);
+}
+
+TEST(CDAudio, ReadinessFollowsTheDiscInTheDrive) {
+    SysSetMessageBoxesShown(false);
+    const std::string dir = MakeTestDir("cd");
+    const std::string cue = WriteDiscImage(dir, 0.2, 441);
+    const std::string away = dir + "/away";
+    std::filesystem::create_directory(away);
+    auto move = [&](const std::string& from, const std::string& to) {
+        for (const char* name : {"/disc.cue", "/disc.bin"})
+            std::filesystem::rename(from + name, to + name);
+    };
+    {
+        CCDAudio cd(cue.c_str());
+        ASSERT_TRUE(cd.IsReady()) << cd.ErrorText(cd.lastResult);
+        move(dir, away);  // the disc leaves the drive
+        EXPECT_FALSE(cd.IsReady());
+        EXPECT_FALSE(cd.IsPlaying());
+        EXPECT_NE(cd.Play(), 0u);
+        EXPECT_EQ(SysLastMessageBoxCaption(), "MCI Error");
+        EXPECT_FALSE(cd.IsPlaying());
+        move(away, dir);  // and comes back
+        EXPECT_TRUE(cd.IsReady()) << cd.ErrorText(cd.lastResult);
+        EXPECT_EQ(cd.Stop(), 0u);
+    }
+    RemoveTestDir(dir);
     SysSetMessageBoxesShown(true);
 }
 

@@ -1,0 +1,80 @@
+// The shell's intro: the generated clip plays through to the menus; a file that cannot play
+// leaves the player idle and the menus come at once.
+#include "kestrune.h"
+
+#include "TestSupport.h"
+#include "engine/render/VideoPlayer.h"
+#include "engine/sound/GameAudio.h"
+#include "engine/sound/SoundTestUtil.h"
+#include "makedata/MakeData.h"
+#include "platform/sys/Sys.h"
+#include "platform/window/InputDevices.h"
+#include "platform/video/MediaGraph.h"
+#include "ui/MenuManager.h"
+
+namespace {
+
+class ShellIntroTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(WriteEngineTextures(dir) && WriteEngineMaps(dir) && WriteEffects(dir) &&
+                    WriteLang(dir));
+        SysSetMessageBoxesShown(false);
+    }
+    void TearDown() override {
+        if (running) ShellShutdown();
+        FakeClock::Remove();
+        TempDirTest::TearDown();
+    }
+    bool running = false;
+};
+
+TEST_F(ShellIntroTest, ClipPlaysToItsEndThenTheMenus) {
+    if (!UseNullDevice()) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
+    ASSERT_TRUE(WriteIntroVideo(dir));
+    int exitCode = -1;
+    ASSERT_TRUE(ShellStartup(exitCode));
+    running = true;
+    EXPECT_TRUE(g_SoundAvailable);
+    // Only a video that played and ended lets go of its player.
+    EXPECT_EQ(g_VideoPlayer, nullptr);
+    EXPECT_EQ(g_GameState, StateMenus);
+    ASSERT_NE(g_MenuManager, nullptr);
+    EXPECT_EQ(g_MenuManager->Top(), g_MenuManager->menuProfile);
+    EXPECT_TRUE(ShellRunFrame());
+}
+
+TEST_F(ShellIntroTest, EscapeEndsTheIntroEarly) {
+    if (!UseNoSoundDevice(dir)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
+    ASSERT_TRUE(WriteIntroVideo(dir));
+    // Silent, on a clock that stands still: the clip could never end by itself.
+    FakeClock::Install(1000);
+    ASSERT_TRUE(PlatformInit());
+    TestPushKey(1, true);
+    int exitCode = -1;
+    ASSERT_TRUE(ShellStartup(exitCode));
+    running = true;
+    EXPECT_FALSE(g_SoundAvailable);
+    EXPECT_EQ(g_VideoPlayer, nullptr);
+    EXPECT_EQ(g_GameState, StateMenus);
+    EXPECT_NE(g_MenuManager, nullptr);
+    TestPushKey(1, false);
+}
+
+TEST_F(ShellIntroTest, UnplayableFileGoesStraightToTheMenus) {
+    ASSERT_TRUE(WriteText(dir + "/lg.iva", "not a video at all\n"));
+    FakeClock::Install(1000);
+    int exitCode = -1;
+    ASSERT_TRUE(ShellStartup(exitCode));
+    running = true;
+    // The player stays, idle, with a graph that rendered nothing.
+    ASSERT_NE(g_VideoPlayer, nullptr);
+    ASSERT_NE(g_VideoPlayer->Graph(), nullptr);
+    EXPECT_FALSE(g_VideoPlayer->Graph()->HasVideo());
+    EXPECT_FALSE(g_VideoPlayer->Graph()->IsRunning());
+    EXPECT_EQ(g_GameState, StateMenus);
+    EXPECT_NE(g_MenuManager, nullptr);
+}
+
+}  // namespace
