@@ -19,9 +19,7 @@
 float g_FighterProgress = 0;
 
 std::vector<CWeapon*>& FighterWorldWeapons() {
-    // Stands for the arena world's weapon list until the world keeps one.
-    static std::vector<CWeapon*> weapons;
-    return weapons;
+    return g_World.weapons;
 }
 
 namespace {

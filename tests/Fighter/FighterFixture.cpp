@@ -62,10 +62,11 @@ CWeapon* FighterArenaTest::AddWeapon(const Vec3& at, float mass, float reach, in
     body->InitShape(g_World.physics->world, g_World.physics->space, PhysShapeBox, 0.05f, 0.4f,
                     0.05f, at, QuatIdentity(), mass, true);
     body->SetCategory(PhysWeapon);
-    auto w = std::make_unique<CWeapon>();
+    auto w =
+        std::make_unique<CWeapon>(nullptr, WeaponNone, BareWeapon::kOrigin, BareWeapon::kOrigin);
     w->physics = body.get();
     w->reach = reach;
-    w->type = type;
+    w->type = static_cast<WeaponType>(type);
     w->damageBonus = damage;
     body->owner = w.get();
     CWeapon* out = w.get();

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "game/GameSettings.h"
 #include "profile/Profile.h"
+#include "Fighter/BareWeapon.h"
 
 #include <gtest/gtest.h>
 

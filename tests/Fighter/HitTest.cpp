@@ -196,9 +196,9 @@ TEST_F(HitTest, KickStreakSurvivesAStandingBlockOnly) {
 }
 
 TEST_F(HitTest, WeaponsAddDamageAndAreCounted) {
-    CWeapon bar;
+    BareWeapon bar;
     bar.reach = 0.3f;
-    bar.type = 5;
+    bar.type = WeaponPret;
     bar.damageBonus = 0.2f;
     bar.defenceBonus = 0.1f;
     f1->weapon = &bar;

@@ -48,7 +48,7 @@ protected:
 TEST_P(MoveGateTest, RequestsFollowPrioritiesLocksAndReleases) {
     const GateCase& c = GetParam();
     MakeFighters();
-    CWeapon w;
+    BareWeapon w;
     w.reach = c.weaponReach;
     if (c.weaponReach >= 0) f1->weapon = &w;
     int step = 0;
@@ -265,7 +265,7 @@ TEST_F(MoveRequestTest, StartPosesWithoutARequest) {
     EXPECT_EQ(f.moveStart, started);
     EXPECT_GE(f.idleTimer, 20);
     EXPECT_LT(f.idleTimer, 30);
-    CWeapon w;
+    BareWeapon w;
     w.reach = 0.4f;
     f.weapon = &w;
     f.Start();

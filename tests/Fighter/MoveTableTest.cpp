@@ -295,7 +295,7 @@ const int kPairs[][2] = {
 TEST_F(MoveTableTest, WeaponVariantsFollowTheHeldWeapon) {
     MakeFighters();
     CFighter& f = *f1;
-    CWeapon longer, knuckles;
+    BareWeapon longer, knuckles;
     longer.reach = 0.3f;
     knuckles.reach = 0;
     std::vector<int> paired(kMoveCount, -1);
@@ -322,7 +322,7 @@ TEST_F(MoveTableTest, ReachAddsTheWeaponToBarePunchesOnly) {
     MakeFighters();
     CFighter& f = *f1;
     const float sf = f.sizeFactor;
-    CWeapon w;
+    BareWeapon w;
     w.reach = 0.3f;
     struct Case {
         float weaponReach;  // below 0: no weapon

@@ -15,13 +15,13 @@ namespace {
 struct WorldFixture : PhysWorldFixture {
     void SetUp() override {
         PhysWorldFixture::SetUp();
+        // Only the bodies' records of contacts take part here; their own parts stand in a
+        // world of their own.
+        elsewhere = std::make_unique<CPhysWorld>();
         for (int i = 0; i < 2; ++i) {
-            bodies[i] = std::make_unique<CFighterBody>(phys->world, phys->space, 12 + 8 * i, 1.0f);
+            bodies[i] = std::make_unique<CFighterBody>(elsewhere->world, elsewhere->space,
+                                                       12 + 8 * i, 1.0f);
             phys->fighterBodies[i] = bodies[i].get();
-            // The bodies only take the contact records: their parts wait far away, asleep.
-            for (int k = 0; k < kBodyObjectCount; ++k)
-                dBodySetPosition(bodies[i]->Object(k)->body, 900.0 + 10 * i, 50, 900);
-            bodies[i]->Freeze(true);
         }
     }
     void TearDown() override {
@@ -29,8 +29,8 @@ struct WorldFixture : PhysWorldFixture {
             o->Destroy();
             delete o;
         }
-        // The bodies' parts live in the physics world: they go first.
         for (auto& b : bodies) b.reset();
+        elsewhere.reset();
         PhysWorldFixture::TearDown();
     }
     // A free shape of the given type, outside the arena's object list.
@@ -54,6 +54,7 @@ struct WorldFixture : PhysWorldFixture {
         for (auto& f : g_FighterContactFeedback) f.count = 0;
         return contacts;
     }
+    std::unique_ptr<CPhysWorld> elsewhere;
     std::unique_ptr<CFighterBody> bodies[2];
     std::vector<CPhysObject*> loose;
 };
