@@ -101,7 +101,7 @@ TEST_P(ControlTest, InputHistoriesBecomeMoves) {
     const ControlCase& c = GetParam();
     ProfileRecord& p = *g_Profiles.GetProfile(-1);
     for (int i : c.combos) p.comboUnlocked[i] = 1;
-    CWeapon w;
+    BareWeapon w;
     w.reach = c.weaponReach;
     if (c.weaponReach >= 0) f1->weapon = &w;
     CFighter& f = c.fighter == 1 ? *f1 : *f2;

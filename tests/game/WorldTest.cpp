@@ -309,10 +309,8 @@ TEST_F(WorldTest, StartWeaponsGoToTheLastOfTheList) {
     const float pos[3] = {0, 1, 0}, q[4] = {0, 0, 0, 1};
     for (int i = 0; i < 3; ++i)
         world.weapons.push_back(new CWeapon(world.physics, WeaponPalka, pos, q));
-    world.fighter1 = new CFighter;
-    world.fighter1->controller = 1;
-    world.fighter2 = new CFighter;
-    world.fighter2->controller = 3;
+    world.fighter1 = new CFighter(1, 0, 1.0f, 1.0f);
+    world.fighter2 = new CFighter(3, 0, 1.0f, 1.0f);
     struct Case {
         int p1, p2;
         int f1Holds, f2Holds;  // index into the list, -1 none
@@ -413,8 +411,7 @@ TEST_F(WorldTest, UnloadLeavesNoPointerToWhatWasFreed) {
     a.shapes = {CrateShape(2)};
     a.emitters = {ArenaEmitterRecord{}};
     ASSERT_EQ(Load(a), kOk);
-    world.fighter1 = new CFighter;
-    world.fighter1->controller = 1;
+    world.fighter1 = new CFighter(1, 0, 1.0f, 1.0f);
     world.fighter1->TakeWeapon(world.weapons[0]);
     world.fighter1->collider = world.physics->colliders[0];
     world.fighter1->moveSound =
