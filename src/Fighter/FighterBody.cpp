@@ -206,7 +206,7 @@ void CFighterBody::SetRagdoll(bool on) {
 }
 
 void CFighterBody::UpdateRays() {
-    Vec3 from = g_Camera.GetEye();
+    Vec3 from = g_Camera.GetDesiredEye();
     for (int i = 0; i < kBodyAimedRays; ++i) {
         CPhysObject* r = rays[i];
         if (!r || r->geomCount < 1 || !parts[i]) continue;

@@ -8,8 +8,8 @@ enum CameraMode : int32_t {
     CameraIntro = 4,
 };
 
-// What the camera reads of the two fighters (0 fighter 1, 1 fighter 2). The world fills these
-// in; a missing one stands for a fully visible fighter at the origin, facing along x.
+// What the camera reads of the two fighters (0 fighter 1, 1 fighter 2), from the world's
+// fighters; a missing one stands for a fully visible fighter at the origin, facing along x.
 struct CameraFighterAccess {
     // The share of the fighter's body that the camera sees (CFighterBody::GetVisibility).
     float (*getVisibility)(int fighter);
