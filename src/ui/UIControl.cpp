@@ -22,7 +22,7 @@ UITexture* g_UIControlsTexture = nullptr;
 GfxEffect* g_UIEffect = nullptr;
 GfxSprite* g_UISprite = nullptr;
 GfxFont* g_UIFont = nullptr;
-const char* const kUIFontFace = "League Spartan";
+const char* const kUIFontFace = "Bebas Neue";
 
 namespace {
 

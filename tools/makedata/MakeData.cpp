@@ -24,6 +24,7 @@ bool WriteDataTree(const std::string& dir) {
         {"effects", WriteEffects},
         {"sounds", WriteSounds},
         {"intro video", WriteIntroVideo},
+        {"menu art", WriteMenuArt},
     };
     bool ok = true;
     for (const Writer& w : writers) {
