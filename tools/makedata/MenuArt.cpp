@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -593,6 +594,12 @@ Image InGame() {
     return img;
 }
 
+Image PlaqueColumn() {
+    Image column(256, 500, {0, 0, 0, 0});
+    Plaques(column, 0, 0, 256, 100, 5, 20);
+    return column;
+}
+
 // A notice: a board with a window for the item picture and the colour its OK button reads
 // from a single texel at (0, 510).
 Image Notice(float wx, float wy, float ww, float wh, uint32_t seed) {
@@ -709,50 +716,58 @@ Image ComicFrame() {
 
 }  // namespace
 
-bool WriteMenuArt(const std::string& dir) {
-    const std::string m = "textures/menu/";
+bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only) {
+    struct Picture {
+        const char* path;
+        Image (*make)();
+    };
+    static const Picture kPictures[] = {
+        {"textures/menu/controls.png", Controls},
+        {"textures/menu/cursor.png", Cursor},
+        {"textures/menu/back.jpg", [] { return Wall(1024, 768, 7, true); }},
+        {"textures/menu/main.png", PlaqueColumn},
+        {"textures/menu/options.png", PlaqueColumn},
+        {"textures/menu/gamemode.png", PlaqueColumn},
+        {"textures/menu/video.png", [] { return OptionsSheet(24, 256); }},
+        {"textures/menu/sound.png", [] { return OptionsSheet(25, 256); }},
+        {"textures/menu/control.png", [] { return OptionsSheet(26, 256); }},
+        {"textures/menu/Other.png", [] { return OptionsSheet(27, 300); }},
+        {"textures/menu/yesno.png", [] { return Dialog(512, 300, 300, 150, 60, 2, 30); }},
+        {"textures/menu/ok.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 31); }},
+        {"textures/menu/login.png", [] { return Dialog(512, 370, 400, 150, 70, 2, 32); }},
+        {"textures/menu/newcombo.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 33); }},
+        {"textures/menu/credits_bg.jpg", [] { return Wall(1024, 768, 11, false); }},
+        {"textures/menu/credits.png", Credits},
+        {"textures/menu/setfighters.png", [] { return SetupSheet(40); }},
+        {"textures/menu/setweapons.png", [] { return SetupSheet(41); }},
+        {"textures/menu/property.png", Property},
+        {"textures/menu/fighters.png", Fighters},
+        {"textures/menu/Weapons.png", Weapons},
+        {"textures/menu/locations.png", Locations},
+        {"textures/menu/HUD.png", Hud},
+        {"textures/menu/ingame.png", InGame},
+        {"textures/menu/newlocation.png", [] { return Notice(75, 120, 350, 265, 50); }},
+        {"textures/menu/newfighter.png", [] { return Notice(180, 120, 167, 250, 51); }},
+        {"textures/menu/newweapon.png", [] { return Notice(180, 120, 167, 250, 52); }},
+        {"textures/menu/profile.png", Profile},
+        {"textures/menu/character.png", [] { return Sheet(60, true, 11); }},
+        {"textures/menu/statistic.png", [] { return Sheet(61, false, 0); }},
+        {"textures/menu/kariera.png", [] { return Sheet(62, true, 0); }},
+        {"textures/menu/spis.png", [] { return Sheet(63, false, 8); }},
+        {"textures/menu/help.png", [] { return Sheet(64, false, 0); }},
+        {"textures/Komiks/ramka.png", ComicFrame},
+    };
     bool ok = true;
-    auto png = [&](const std::string& name, const Image& img) {
-        ok = WritePng(dir, m + name, img) && ok;
-    };
-    auto jpg = [&](const std::string& name, const Image& img) {
-        ok = WriteJpg(dir, m + name, img, 92) && ok;
-    };
-    png("controls.png", Controls());
-    png("cursor.png", Cursor());
-    jpg("back.jpg", Wall(1024, 768, 7, true));
-    Image column(256, 500, {0, 0, 0, 0});
-    Plaques(column, 0, 0, 256, 100, 5, 20);
-    png("main.png", column);
-    png("options.png", column);
-    png("gamemode.png", column);
-    png("video.png", OptionsSheet(24, 256));
-    png("sound.png", OptionsSheet(25, 256));
-    png("control.png", OptionsSheet(26, 256));
-    png("Other.png", OptionsSheet(27, 300));
-    png("yesno.png", Dialog(512, 300, 300, 150, 60, 2, 30));
-    png("ok.png", Dialog(512, 300, 300, 150, 60, 1, 31));
-    png("login.png", Dialog(512, 370, 400, 150, 70, 2, 32));
-    png("newcombo.png", Dialog(512, 300, 300, 150, 60, 1, 33));
-    jpg("credits_bg.jpg", Wall(1024, 768, 11, false));
-    png("credits.png", Credits());
-    png("setfighters.png", SetupSheet(40));
-    png("setweapons.png", SetupSheet(41));
-    png("property.png", Property());
-    png("fighters.png", Fighters());
-    png("Weapons.png", Weapons());
-    png("locations.png", Locations());
-    png("HUD.png", Hud());
-    png("ingame.png", InGame());
-    png("newlocation.png", Notice(75, 120, 350, 265, 50));
-    png("newfighter.png", Notice(180, 120, 167, 250, 51));
-    png("newweapon.png", Notice(180, 120, 167, 250, 52));
-    png("profile.png", Profile());
-    png("character.png", Sheet(60, true, 11));
-    png("statistic.png", Sheet(61, false, 0));
-    png("kariera.png", Sheet(62, true, 0));
-    png("spis.png", Sheet(63, false, 8));
-    png("help.png", Sheet(64, false, 0));
-    ok = WritePng(dir, "textures/Komiks/ramka.png", ComicFrame()) && ok;
+    for (const Picture& p : kPictures) {
+        const std::string path = p.path;
+        if (!only.empty() && std::find(only.begin(), only.end(), path) == only.end()) continue;
+        const Image img = p.make();
+        const bool jpg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+        ok = (jpg ? WriteJpg(dir, path, img, 92) : WritePng(dir, path, img)) && ok;
+    }
     return ok;
+}
+
+bool WriteMenuArt(const std::string& dir) {
+    return WriteMenuArtFiles(dir, {});
 }
