@@ -3,7 +3,7 @@
 #include "ui/UIControl.h"
 #include "game/GameSettings.h"
 
-MenuGame::MenuGame() : UIMenu(nullptr) {
+MenuGame::MenuGame() : MenuOverlay(nullptr) {
     Create();
 }
 
@@ -23,9 +23,4 @@ int MenuGame::Update() {
 void MenuGame::Show() {
     UIMenu::Show();
     g_GameSettings.overlayOpen = 1;
-}
-
-void MenuGame::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }

@@ -1,19 +1,18 @@
 #pragma once
 // The in-match menu.
-#include "ui/UIMenu.h"
+#include "menus/MenuOverlay.h"
 
 #include <cstdint>
 
 class UIImage;
 class UITexture;
 
-class MenuGame : public UIMenu {
+class MenuGame : public MenuOverlay {
 public:
     MenuGame();
     void Create() override;
     int Update() override;
     void Show() override;
-    void Hide() override;
 
     UITexture* texture = nullptr;
     UIImage* panel = nullptr;

@@ -3,7 +3,7 @@
 #include "ui/UIControl.h"
 #include "game/GameSettings.h"
 
-MenuHelpp::MenuHelpp() : UIMenu(nullptr) {
+MenuHelpp::MenuHelpp() : MenuOverlay(nullptr) {
     Create();
 }
 
@@ -23,9 +23,4 @@ int MenuHelpp::Update() {
 void MenuHelpp::Show() {
     UIMenu::Show();
     g_GameSettings.overlayOpen = 1;
-}
-
-void MenuHelpp::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }

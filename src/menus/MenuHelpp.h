@@ -1,19 +1,18 @@
 #pragma once
 // The combo help over the match.
-#include "ui/UIMenu.h"
+#include "menus/MenuOverlay.h"
 
 #include <cstdint>
 
 class UIImage;
 class UITexture;
 
-class MenuHelpp : public UIMenu {
+class MenuHelpp : public MenuOverlay {
 public:
     MenuHelpp();
     void Create() override;
     int Update() override;
     void Show() override;
-    void Hide() override;
 
     UITexture* texture = nullptr;
     UIImage* picture = nullptr;

@@ -1,9 +1,8 @@
 #include "menus/MenuNewCombo.h"
 
 #include "ui/UIControl.h"
-#include "game/GameSettings.h"
 
-MenuNewCombo::MenuNewCombo() : UIMenu(nullptr) {
+MenuNewCombo::MenuNewCombo() : MenuNotice(0) {
     Create();
 }
 
@@ -18,14 +17,4 @@ int MenuNewCombo::Update() {
     DrawControls();
     UIMenu::Update();
     return 0;
-}
-
-void MenuNewCombo::Show() {
-    UIMenu::Show();
-    g_GameSettings.overlayOpen = 1;
-}
-
-void MenuNewCombo::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }

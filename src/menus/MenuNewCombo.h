@@ -1,22 +1,17 @@
 #pragma once
 // The notice of a newly unlocked combo.
-#include "ui/UIMenu.h"
+#include "menus/MenuOverlay.h"
 
 #include <cstdint>
 
 class UIImage;
 class UITexture;
 
-class MenuNewCombo : public UIMenu {
+class MenuNewCombo : public MenuNotice {
 public:
     MenuNewCombo();
     void Create() override;
     int Update() override;
-    void Show() override;
-    void Hide() override;
-
-    // What the notice shows, set by the rules before they show it.
-    int32_t item = 0;
 
     UITexture* texture = nullptr;
     UIImage* panel = nullptr;

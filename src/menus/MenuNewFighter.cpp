@@ -1,9 +1,8 @@
 #include "menus/MenuNewFighter.h"
 
 #include "ui/UIControl.h"
-#include "game/GameSettings.h"
 
-MenuNewFighter::MenuNewFighter() : UIMenu(nullptr) {
+MenuNewFighter::MenuNewFighter() : MenuNotice(0) {
     Create();
 }
 
@@ -20,14 +19,4 @@ int MenuNewFighter::Update() {
     DrawControls();
     UIMenu::Update();
     return 0;
-}
-
-void MenuNewFighter::Show() {
-    UIMenu::Show();
-    g_GameSettings.overlayOpen = 1;
-}
-
-void MenuNewFighter::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }

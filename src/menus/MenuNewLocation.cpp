@@ -1,9 +1,8 @@
 #include "menus/MenuNewLocation.h"
 
 #include "ui/UIControl.h"
-#include "game/GameSettings.h"
 
-MenuNewLocation::MenuNewLocation() : UIMenu(nullptr) {
+MenuNewLocation::MenuNewLocation() : MenuNotice(6) {
     Create();
 }
 
@@ -20,14 +19,4 @@ int MenuNewLocation::Update() {
     DrawControls();
     UIMenu::Update();
     return 0;
-}
-
-void MenuNewLocation::Show() {
-    UIMenu::Show();
-    g_GameSettings.overlayOpen = 1;
-}
-
-void MenuNewLocation::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }

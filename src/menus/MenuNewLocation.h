@@ -1,22 +1,17 @@
 #pragma once
 // The notice of a newly unlocked arena.
-#include "ui/UIMenu.h"
+#include "menus/MenuOverlay.h"
 
 #include <cstdint>
 
 class UIImage;
 class UITexture;
 
-class MenuNewLocation : public UIMenu {
+class MenuNewLocation : public MenuNotice {
 public:
     MenuNewLocation();
     void Create() override;
     int Update() override;
-    void Show() override;
-    void Hide() override;
-
-    // What the notice shows, set by the rules before they show it.
-    int32_t item = 6;
 
     UITexture* texture = nullptr;
     UITexture* locationsTexture = nullptr;

@@ -1,9 +1,8 @@
 #include "menus/MenuNewWeapon.h"
 
 #include "ui/UIControl.h"
-#include "game/GameSettings.h"
 
-MenuNewWeapon::MenuNewWeapon() : UIMenu(nullptr) {
+MenuNewWeapon::MenuNewWeapon() : MenuNotice(2) {
     Create();
 }
 
@@ -20,14 +19,4 @@ int MenuNewWeapon::Update() {
     DrawControls();
     UIMenu::Update();
     return 0;
-}
-
-void MenuNewWeapon::Show() {
-    UIMenu::Show();
-    g_GameSettings.overlayOpen = 1;
-}
-
-void MenuNewWeapon::Hide() {
-    UIMenu::Hide();
-    g_GameSettings.overlayOpen = 0;
 }
