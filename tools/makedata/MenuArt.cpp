@@ -82,9 +82,9 @@ Image Wall(int w, int h, uint32_t seed, bool logo) {
             }
     }
     if (logo) {
-        DrawLabel(img, u"KESTRUNE", w - 70, 70, 120, Hex(0x0B0C0F, 0.85f), Align::Right, 1000);
-        DrawLabel(img, u"KESTRUNE", w - 76, 64, 120, kOrange, Align::Right, 1000);
-        DrawLabel(img, u"STREET FIGHTING", w - 78, 190, 34, Hex(0xE9DDC4), Align::Right, 700);
+        DrawLabel(img, u"KESTRUNE", w - 34, 26, 110, Hex(0x0B0C0F, 0.85f), Align::Right, 1000);
+        DrawLabel(img, u"KESTRUNE", w - 40, 20, 110, kOrange, Align::Right, 1000);
+        DrawLabel(img, u"STREET FIGHTING", w - 42, 132, 32, Hex(0xE9DDC4), Align::Right, 700);
     }
     return img;
 }
