@@ -25,6 +25,7 @@ bool WriteDataTree(const std::string& dir) {
         {"sounds", WriteSounds},
         {"intro video", WriteIntroVideo},
         {"menu art", WriteMenuArt},
+        {"comic slides", WriteComicSlides},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -27,6 +27,8 @@ bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);
 // The menus' pictures: the control atlas, the cursor, the backgrounds and every screen's sheet.
 bool WriteMenuArt(const std::string& dir);
+// The story's comic slides and the layers blended over them.
+bool WriteComicSlides(const std::string& dir);
 // Only the pictures named by their data paths ("textures/menu/controls.png").
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only);
 bool WriteMenuSounds(const std::string& dir);

@@ -716,6 +716,12 @@ Image ComicFrame() {
 
 }  // namespace
 
+Image ArenaScene(int location) {
+    Image img(400, 300, {0, 0, 0, 0});
+    ArenaPicture(img, 0, 0, kArenas[location & 7], false, 90 + uint32_t(location & 7));
+    return img;
+}
+
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only) {
     struct Picture {
         const char* path;
@@ -757,15 +763,13 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/help.png", [] { return Sheet(64, false, 0); }},
         {"textures/Komiks/ramka.png", ComicFrame},
     };
-    bool ok = true;
+    std::vector<PictureJob> jobs;
     for (const Picture& p : kPictures) {
         const std::string path = p.path;
         if (!only.empty() && std::find(only.begin(), only.end(), path) == only.end()) continue;
-        const Image img = p.make();
-        const bool jpg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-        ok = (jpg ? WriteJpg(dir, path, img, 92) : WritePng(dir, path, img)) && ok;
+        jobs.push_back({path, p.make});
     }
-    return ok;
+    return WritePictures(dir, jobs);
 }
 
 bool WriteMenuArt(const std::string& dir) {

@@ -40,3 +40,6 @@ enum class Align { Left, Center, Right };
 // Text in the menus' face; y is the top of the line box. Returns the drawn width.
 int DrawLabel(Image& img, const std::u16string& text, float x, float y, int height, Col c,
               Align align = Align::Left, int weight = 1000, float shadow = 0);
+
+// The picture of an arena (0..7), 400 x 300, as the arena choice shows it.
+Image ArenaScene(int location);

@@ -81,3 +81,32 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuArt, EverySlideTheStoryLoadsCoversItsFullScreenSource) {
+    ASSERT_TRUE(WriteComicSlides(dir));
+    const char* const names[] = {
+        "slide_01.png",    "slide_01_a.png",  "slide_02.png",    "slide_02_a.png",
+        "slide_03.png",    "slide_03_a.png",  "slide_03_b.png",  "slide_04.png",
+        "slide_04_a.png",  "slide_04_b.png",  "slide_04a.png",   "slide_04b.png",
+        "slide_04c.png",   "slide_04d.png",   "slide_04a_a.png", "slide_04b_a.png",
+        "slide_04c_a.png", "slide_04d_a.png", "slide_05.png",    "slide_05_a.png",
+        "slide_05_b.png",  "slide_06.png",    "slide_07.png",    "slide_08.png",
+        "slide_08_a.png",  "slide_09.png",    "slide_09_a.png",  "slide_09_b.png",
+        "slide_10.jpg",    "slide_11.jpg",    "slide_12.jpg",    "slide_13.jpg",
+        "slide_14.jpg",    "slide_14_a.png",  "slide_15.png",    "slide_16.png",
+        "slide_17.png",    "slide_18.png",    "slide_19.png",    "slide_15_a.png",
+        "slide_16_a.png",  "slide_17_a.png",  "slide_18_a.png",  "slide_19_a.png"};
+    for (const char* n : names) {
+        int w = 0, h = 0, c = 0;
+        const std::string path = dir + "/textures/Komiks/" + n;
+        ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &c)) << n;
+        EXPECT_GE(w, 1280) << n;
+        EXPECT_GE(h, 1024) << n;
+    }
+    // A layer is clear where the page below shows through.
+    EXPECT_EQ(Alpha(dir + "/textures/Komiks/slide_01_a.png", 5, 5), 0);
+}
+
+}  // namespace
