@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 int32_t g_CheckBoxLook = 0, g_EditLook = 0, g_OptionLook = 0, g_SliderLook = 1;
 
@@ -34,6 +35,16 @@ bool Active(const UIControl* c) {
 
 void OverSound(const UIControl* c) {
     if (c->hoverBegan) PlayMenuSound(g_MenuSounds.over);
+}
+
+// The common start of a control's frame: nothing when its root is off; else the hover and
+// mouse state of the control and its parts, and "over" when the hover begins.
+bool BeginUpdate(UIControl* c, std::initializer_list<UIControl*> parts) {
+    if (!Active(c)) return false;
+    c->UIControl::Update();
+    for (UIControl* p : parts) p->Update();
+    OverSound(c);
+    return true;
 }
 
 bool IsHighSurrogate(char16_t c) {
@@ -131,11 +142,7 @@ UICheckBox::~UICheckBox() {
 }
 
 int UICheckBox::Update() {
-    if (!Active(this)) return checked;
-    UIControl::Update();
-    label->Update();
-    box->Update();
-    OverSound(this);
+    if (!BeginUpdate(this, {label, box})) return checked;
     if (hovered) {
         bool changed = true;
         if (mousePressed || g_MenuInput == MenuInputAccept)
@@ -192,10 +199,7 @@ void UIEdit::SetText(const char16_t* s) {
 }
 
 int UIEdit::Update() {
-    if (!Active(this)) return 0;
-    UIControl::Update();
-    text->Update();
-    OverSound(this);
+    if (!BeginUpdate(this, {text})) return 0;
     const bool editing = captured != 0;
     int result = 0;
     if (hovered && !editing) {
@@ -327,11 +331,7 @@ UIKey::~UIKey() {
 }
 
 int UIKey::Update() {
-    if (!Active(this)) return binding;
-    UIControl::Update();
-    label->Update();
-    keyName->Update();
-    OverSound(this);
+    if (!BeginUpdate(this, {label, keyName})) return binding;
     keyName->SetText(UIKeyName(binding, device).c_str(), -1);
     if (hovered && !captured) {
         if (mousePressed || g_MenuInput == MenuInputAccept) {
@@ -386,12 +386,7 @@ UIOption::~UIOption() {
 }
 
 int UIOption::Update() {
-    if (!Active(this)) return list->selected;
-    UIControl::Update();
-    value->Update();
-    list->Update();
-    background->Update();
-    OverSound(this);
+    if (!BeginUpdate(this, {value, list, background})) return list->selected;
     if (hovered) {
         int delta = 0;
         if (mousePressed) {
@@ -451,10 +446,7 @@ void UISlider::PlaceThumb() {
 }
 
 int UISlider::Update() {
-    if (!Active(this)) return value;
-    UIControl::Update();
-    thumb->Update();
-    OverSound(this);
+    if (!BeginUpdate(this, {thumb})) return value;
     if (hovered) {
         if (g_MenuInput == MenuInputLeft) {
             value -= step;

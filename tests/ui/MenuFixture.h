@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Timer.h"
 #include "engine/render/Render.h"
+#include "engine/sound/SoundTestUtil.h"
 #include "engine/sound/GameAudio.h"
 #include "engine/sound/Sfx.h"
 #include "kestrune.h"
@@ -63,8 +64,12 @@ protected:
     void SetUp() override {
         cwd = std::make_unique<ScopedWorkingDir>();
         ASSERT_TRUE(cwd->ok);
-        ASSERT_TRUE(WriteEngineTextures(cwd->dir) && WriteEffects(cwd->dir) &&
-                    WriteLang(cwd->dir) && WriteMenuSounds(cwd->dir));
+        ASSERT_TRUE(WriteEngineTextures(cwd->dir) && WriteEffects(cwd->dir) && WriteLang(cwd->dir));
+        // Long menu sounds, so that a sound played in a frame still plays when the test looks,
+        // however slowly the frame was drawn.
+        for (const char* name : {"click1", "click2", "over", "Type"})
+            ASSERT_TRUE(
+                WriteWave(cwd->dir, std::string("sounds/Menu/") + name + ".wav", Tone(3.0, 440)));
         if (!Pictures().empty()) ASSERT_TRUE(WriteMenuArtFiles(cwd->dir, Pictures()));
         FakeClock::Install(50000);
         ASSERT_TRUE(PlatformInit());
