@@ -1,64 +1,324 @@
-// Least body until the screens land: plain screens on the stack, and a black menu frame.
 #include "ui/MenuManager.h"
 
+#include "Config.h"
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "engine/render/ResourceManager.h"
+#include "game/GameSettings.h"
+#include "kestrune.h"
+#include "platform/gfx/Effect.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Sprite.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 UIMenuManager* g_MenuManager = nullptr;
-int32_t g_ControlCounter = 0;
-float g_UIWidth = 1024;
-float g_UIHeight = 768;
-UIControl* g_FocusedControl = nullptr;
 
-UIMenu::~UIMenu() = default;
+namespace {
+
+constexpr const char* kDefaultTexture = "textures\\engine\\default.jpg";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+UIMenu::UIMenu(const char* screenName) : name(screenName ? screenName : "") {}
+
+UIMenu::~UIMenu() {
+    UIMenu::Release();
+}
+
+void UIMenu::Release() {
+    for (UIControl* c : controls) delete c;
+    for (UITexture* t : textures) delete t;
+    controls.clear();
+    textures.clear();
+}
+
+int UIMenu::LoadTextures() {
+    for (UITexture* t : textures) t->Load();
+    return 0;
+}
+
+void UIMenu::UnloadTextures() {
+    for (UITexture* t : textures) t->Unload();
+}
+
+int UIMenu::Update() {
+    if (g_FocusedControl && g_FocusedControl->IsCaptured()) return 0;
+    if (g_MenuInput == MenuInputDown) FocusNext();
+    if (g_MenuInput == MenuInputUp) FocusPrevious();
+    return 0;
+}
+
+int UIMenu::DrawControls() {
+    for (UIControl* c : controls) c->Draw();
+    return 0;
+}
+
+void UIMenu::OnLostDevice() {
+    for (UITexture* t : textures) t->OnLostDevice();
+}
+
+void UIMenu::OnResetDevice() {
+    for (UITexture* t : textures) t->OnResetDevice();
+}
 
 void UIMenu::Hide() {
     if (g_MenuManager) g_MenuManager->Pop(this);
+    if (g_FocusedControl) g_FocusedControl->Unfocus();
     UnloadTextures();
 }
 
 void UIMenu::Show() {
     if (g_MenuManager) g_MenuManager->Push(this);
+    if (g_FocusedControl) g_FocusedControl->Unfocus();
     LoadTextures();
 }
 
+int UIMenu::AddControl(UIControl* control) {
+    controls.push_back(control);
+    return int(controls.size());
+}
+
+int UIMenu::AddTexture(UITexture* texture) {
+    textures.push_back(texture);
+    return int(textures.size());
+}
+
+int UIMenu::FindFocusIndex() const {
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] == g_FocusedControl) return int(i);
+    return focusIndex;
+}
+
+void UIMenu::MoveFocus(int direction) {
+    const int n = int(controls.size());
+    if (n == 0) return;
+    int i = FindFocusIndex();
+    for (int tried = 0; tried < n; ++tried) {
+        i = ((i + direction) % n + n) % n;
+        UIControl* c = controls[size_t(i)];
+        if (c->IsEnabled() && c->IsVisible() && c->IsSelectable()) {
+            g_FocusedControl = c;
+            focusIndex = i;
+            return;
+        }
+    }
+    // Nothing can take the focus: it stays where it was.
+}
+
+void UIMenu::FocusNext() {
+    MoveFocus(1);
+}
+
+void UIMenu::FocusPrevious() {
+    MoveFocus(-1);
+}
+
+// ---------------------------------------------------------------------------------------
+
+void SetMenuRenderStates() {
+    GfxDevice* d = g_pDevice;
+    if (!d) return;
+    for (int s = 0; s < 2; ++s) {
+        d->SetSamplerState(s, SS::MinFilter, uint32_t(Filter::Linear));
+        d->SetSamplerState(s, SS::MipFilter, uint32_t(Filter::Linear));
+        d->SetSamplerState(s, SS::MagFilter, uint32_t(Filter::Linear));
+    }
+    d->SetTextureTransformEnabled(false);
+    d->SetRenderState(RS::ZEnable, 0);
+    d->SetRenderState(RS::FogEnable, 0);
+    d->SetRenderState(RS::SpecularEnable, 0);
+    d->SetRenderState(RS::AlphaBlendEnable, 1);
+    d->SetRenderState(RS::SrcBlend, uint32_t(Blend::SrcAlpha));
+    d->SetRenderState(RS::DestBlend, uint32_t(Blend::InvSrcAlpha));
+    d->SetRenderState(RS::CullMode, uint32_t(Cull::CW));
+    d->SetRenderState(RS::Lighting, 0);
+    d->SetStageOp(StageOp::SelectTexture);
+    d->SetProgram(0);
+}
+
+UIMenuManager::UIMenuManager() {
+    g_UIWidth = 1024;
+    g_UIHeight = 768;
+    g_UIScaleX = float(g_VideoSettings.width) * (1.0f / 1024.0f);
+    g_UIScaleY = float(g_VideoSettings.height) / 768.0f;
+}
+
 UIMenuManager::~UIMenuManager() {
+    inFrame = false;
     Release();
+    delete g_UIControlsTexture;
+    g_UIControlsTexture = nullptr;
+    delete g_UIQuad;
+    g_UIQuad = nullptr;
+    delete g_UIEffect;
+    g_UIEffect = nullptr;
+    delete g_UISprite;
+    g_UISprite = nullptr;
+    delete g_UIFont;
+    g_UIFont = nullptr;
 }
 
 void UIMenuManager::Init() {
-    menuMain = new UIMenu;
-    menuOptions = new UIMenu;
-    menuHUD = new UIMenu;
-    menuProfile = new UIMenu;
-    screens = {menuMain, menuOptions, menuHUD, menuProfile};
+    cursorTexture = new UITexture("textures\\menu\\cursor.png", true);
+    backgroundTexture = new UITexture("textures\\menu\\back.jpg", true);
+    cursorImage = new UIImage(0, 0, 0, 64, 64, 0, 0, 64, 64, cursorTexture, 1, 1, 0);
+    fadeImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 2, 2, nullptr, 1, 1, 0);
+    backgroundImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 1024, 768, backgroundTexture, 1, 1, 0);
+    CreateScreens(*this);
     menuMain->Show();
     menuProfile->Show();
+    if (g_ParentalLockSettings.lockOn) menuLogin->Show();
 }
 
-void UIMenuManager::Update() {
-    ClearAndPresent();
+void UIMenuManager::Push(UIMenu* screen) {
+    stack.push_back(screen);
+}
+
+void UIMenuManager::Pop(UIMenu* screen) {
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it == screen) {
+            stack.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (!stack.empty()) stack.back()->LoadTextures();
+}
+
+bool UIMenuManager::IsBackgroundShown() const {
+    const UIMenu* top = Top();
+    if (!top) return true;
+    const UIMenu* const overlays[] = {
+        static_cast<UIMenu*>(menuHUD),       static_cast<UIMenu*>(menuGame),
+        static_cast<UIMenu*>(menuHelpp),     static_cast<UIMenu*>(menuNewLocation),
+        static_cast<UIMenu*>(menuNewWeapon), static_cast<UIMenu*>(menuNewFighter),
+        static_cast<UIMenu*>(menuNewCombo)};
+    for (const UIMenu* m : overlays)
+        if (m && m == top) return false;
+    return true;
+}
+
+void UIMenuManager::SetFadeColor(float a, float r, float g, float b) {
+    if (fadeImage) fadeImage->SetColor(a, r, g, b);
+}
+
+void UIMenuManager::OnLostDevice() {
+    for (UIMenu* s : screens) s->OnLostDevice();
+    UIImage::ReleaseSharedResources();
+    UIText::ReleaseSharedResources();
+    if (cursorTexture) cursorTexture->OnLostDevice();
+    if (backgroundTexture) backgroundTexture->OnLostDevice();
+}
+
+void UIMenuManager::OnResetDevice() {
+    for (UIMenu* s : screens) s->OnResetDevice();
+    UIImage::CreateSharedResources();
+    UIText::CreateSharedResources();
+    if (cursorTexture) cursorTexture->OnResetDevice();
+    if (backgroundTexture) backgroundTexture->OnResetDevice();
+}
+
+void UIMenuManager::DeleteScreens() {
+    delete cursorImage;
+    delete fadeImage;
+    delete backgroundImage;
+    delete backgroundTexture;
+    delete cursorTexture;
+    cursorImage = fadeImage = backgroundImage = nullptr;
+    backgroundTexture = cursorTexture = nullptr;
+    std::vector<UIMenu*> doomed;
+    doomed.swap(screens);
+    ClearScreenFields(*this);
+    for (UIMenu* s : doomed) delete s;
+    releasePending = false;
 }
 
 void UIMenuManager::Release() {
     stack.clear();
-    for (UIMenu* m : screens) delete m;
-    screens.clear();
-    menuMain = menuOptions = menuHUD = menuProfile = nullptr;
+    g_FocusedControl = nullptr;
+    if (inFrame) {
+        releasePending = true;
+        return;
+    }
+    DeleteScreens();
 }
 
-void UIMenuManager::Push(UIMenu* menu) {
-    stack.push_back(menu);
+void UIMenuManager::DrawBackground() {
+    // The frame is not cleared: without its picture the background is the engine's default.
+    if (backgroundTexture && !backgroundTexture->GetTexture())
+        backgroundImage->fallback = g_ResourceManager.GetTexture(kDefaultTexture, nullptr);
+    else
+        backgroundImage->fallback = nullptr;
+    backgroundImage->Tick();
+    backgroundImage->Draw();
 }
 
-void UIMenuManager::Pop(UIMenu* menu) {
-    auto it = std::find(stack.begin(), stack.end(), menu);
-    if (it != stack.end()) stack.erase(it);
+void UIMenuManager::DrawCursor() {
+    cursorImage->x = float(g_MouseX);
+    cursorImage->y = float(g_MouseY);
+    cursorImage->Tick();
+    cursorImage->Draw();
 }
 
-bool UIMenuManager::IsBackgroundShown() const {
-    return Top() != menuHUD;
+void UIMenuManager::Update() {
+    if (!g_pDevice) return;
+    if (g_DeviceLost) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (g_pDevice->TestCooperativeLevel() == kDeviceNotReset) {
+            OnLostDevice();
+            ReleaseDeviceResources();
+            if (Succeeded(g_pDevice->Reset(g_PresentParams))) {
+                CreateDeviceResources();
+                OnResetDevice();
+                g_DeviceLost = 0;
+            }
+        }
+        return;
+    }
+    if (!backgroundImage || !cursorImage || !fadeImage) return;
+    inFrame = true;
+    SetMenuRenderStates();
+    g_pDevice->BeginScene();
+    DrawBackground();
+    UIMenu* top = Top();
+    const bool fades =
+        top && (top == static_cast<UIMenu*>(menuStory) || top == static_cast<UIMenu*>(menuCredits));
+    if (top) top->Update();
+    inFrame = false;
+    if (releasePending) {
+        // A screen quit the game: nothing of the menus is left to draw.
+        DeleteScreens();
+    } else {
+        if (fades) {
+            fadeImage->Tick();
+            fadeImage->Draw();
+        }
+        UIMenu* now = Top();
+        if (now != static_cast<UIMenu*>(menuStory) && now != static_cast<UIMenu*>(menuCredits))
+            DrawCursor();
+    }
+    g_pDevice->EndScene();
+    if (g_pDevice->Present() == kDeviceLost) g_DeviceLost = 1;
 }
 
-void UIMenuManager::DrawInGame() {}
+void UIMenuManager::DrawInGame() {
+    if (!g_pDevice || !backgroundImage) return;
+    SetMenuRenderStates();
+    UIMenu* top = Top();
+    if (!top) return;
+    if (top != static_cast<UIMenu*>(menuHUD) && stack.size() >= 2)
+        stack[stack.size() - 2]->DrawControls();
+    if (IsBackgroundShown()) DrawBackground();
+    inFrame = true;
+    top->Update();
+    inFrame = false;
+    if (releasePending) {
+        DeleteScreens();
+        return;
+    }
+    if (g_GameSettings.overlayOpen == 1) DrawCursor();
+}

@@ -1,50 +1,113 @@
 #pragma once
-#include <cstdint>
+// Creates every screen once, keeps the screen stack (its top is the active screen), draws the
+// menu frame and the in-match overlays, and brings the menus back after a lost device.
+#include "ui/UIControl.h"
+#include "ui/UIMenu.h"
+
 #include <vector>
 
-class UIControl;
+class MenuHelpp;
+class MenuMain;
+class MenuYesNo;
+class MenuOK;
+class MenuOptions;
+class MenuCredits;
+class MenuSound;
+class MenuVideo;
+class MenuHUD;
+class MenuGame;
+class MenuControl;
+class MenuOnePlayer;
+class MenuTwoPlayers;
+class MenuProfile;
+class MenuLocation;
+class MenuFighters;
+class MenuWeapons;
+class MenuLogin;
+class MenuOther;
+class MenuSpis;
+class MenuNewLocation;
+class MenuNewWeapon;
+class MenuNewFighter;
+class MenuNewCombo;
+class MenuCharacter;
+class MenuStatistic;
+class MenuDifficulty;
+class MenuKariera;
+class MenuStory;
 
-// The screen base class. Showing a screen pushes it on the manager's stack.
-class UIMenu {
-public:
-    virtual ~UIMenu();
-    virtual void Create() {}
-    virtual void Release() {}
-    virtual int LoadTextures() { return 0; }
-    virtual void UnloadTextures() {}
-    virtual int Update() { return 0; }
-    virtual int DrawControls() { return 0; }
-    virtual void OnLostDevice() {}
-    virtual void OnResetDevice() {}
-    virtual void Hide();
-    virtual void Show();
-};
-
-// Creates every screen, keeps the screen stack and draws the menu frame.
 class UIMenuManager {
 public:
+    UIMenuManager();
     ~UIMenuManager();
+    UIMenuManager(const UIMenuManager&) = delete;
+    UIMenuManager& operator=(const UIMenuManager&) = delete;
+
     void Init();
+    void Push(UIMenu* screen);
+    void Pop(UIMenu* screen);
+    // One menu frame.
     void Update();
-    void Release();
-    void Push(UIMenu* menu);
-    void Pop(UIMenu* menu);
+    // The HUD and the overlays, inside the game renderer's scene.
+    void DrawInGame();
     // Whether the top screen hides the match scene.
     bool IsBackgroundShown() const;
-    // The HUD and the in-match overlays, inside the game renderer's scene.
-    void DrawInGame();
+    void SetFadeColor(float a, float r, float g, float b);
+    void OnLostDevice();
+    void OnResetDevice();
+    // Deletes the screens. Called from inside a frame (a screen that quits), the screens
+    // go when the frame ends, so that the screen still running is not pulled from under it.
+    void Release();
     UIMenu* Top() const { return stack.empty() ? nullptr : stack.back(); }
 
     std::vector<UIMenu*> screens;
-    UIMenu* menuMain = nullptr;
-    UIMenu* menuOptions = nullptr;
-    UIMenu* menuHUD = nullptr;
-    UIMenu* menuProfile = nullptr;
+    UITexture* cursorTexture = nullptr;
+    UITexture* backgroundTexture = nullptr;
+    UIImage* fadeImage = nullptr;
+    UIImage* backgroundImage = nullptr;
+    UIImage* cursorImage = nullptr;
+    MenuHelpp* menuHelpp = nullptr;
+    MenuMain* menuMain = nullptr;
+    MenuYesNo* menuYesNo = nullptr;
+    MenuOK* menuOK = nullptr;
+    MenuOptions* menuOptions = nullptr;
+    MenuCredits* menuCredits = nullptr;
+    MenuSound* menuSound = nullptr;
+    MenuVideo* menuVideo = nullptr;
+    MenuHUD* menuHUD = nullptr;
+    MenuGame* menuGame = nullptr;
+    MenuControl* menuControl = nullptr;
+    MenuOnePlayer* menuOnePlayer = nullptr;
+    MenuTwoPlayers* menuTwoPlayers = nullptr;
+    MenuProfile* menuProfile = nullptr;
+    MenuLocation* menuLocation = nullptr;
+    MenuFighters* menuFighters = nullptr;
+    MenuWeapons* menuWeapons = nullptr;
+    MenuLogin* menuLogin = nullptr;
+    MenuOther* menuOther = nullptr;
+    MenuSpis* menuSpis = nullptr;
+    MenuNewLocation* menuNewLocation = nullptr;
+    MenuNewWeapon* menuNewWeapon = nullptr;
+    MenuNewFighter* menuNewFighter = nullptr;
+    MenuNewCombo* menuNewCombo = nullptr;
+    MenuCharacter* menuCharacter = nullptr;
+    MenuStatistic* menuStatistic = nullptr;
+    MenuDifficulty* menuDifficulty = nullptr;
+    MenuKariera* menuKariera = nullptr;
+    MenuStory* menuStory = nullptr;
     std::vector<UIMenu*> stack;
+
+private:
+    void DeleteScreens();
+    void DrawCursor();
+    void DrawBackground();
+    bool inFrame = false;
+    bool releasePending = false;
 };
 
 extern UIMenuManager* g_MenuManager;
-extern int32_t g_ControlCounter;
-extern float g_UIWidth;
-extern float g_UIHeight;
-extern UIControl* g_FocusedControl;
+
+// The device states of 2D menu drawing.
+void SetMenuRenderStates();
+
+#include "menus/Menus.h"

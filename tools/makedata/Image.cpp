@@ -4,7 +4,9 @@
 
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 
 std::string JoinDataPath(const std::string& dir, const std::string& relativePath) {
@@ -62,4 +64,23 @@ bool WritePng(const std::string& dir, const std::string& relativePath, const Ima
     std::string full = JoinDataPath(dir, relativePath);
     return stbi_write_png(full.c_str(), image.width, image.height, 4, image.pixels.data(),
                           image.width * 4) != 0;
+}
+
+bool WritePictures(const std::string& dir, const std::vector<PictureJob>& jobs) {
+    for (const PictureJob& j : jobs)
+        if (!MakeParentDirs(dir, j.path)) return false;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const Image img = jobs[i].make();
+            const std::string& p = jobs[i].path;
+            const bool jpg = p.size() > 4 && p.compare(p.size() - 4, 4, ".jpg") == 0;
+            if (!(jpg ? WriteJpg(dir, p, img, 92) : WritePng(dir, p, img))) ok = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // RGBA images for the generated data, written as JPEG or PNG.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,4 +27,11 @@ bool WriteJpg(const std::string& dir, const std::string& relativePath, const Ima
 bool WritePng(const std::string& dir, const std::string& relativePath, const Image& image);
 // Creates the folders of dir/relativePath's parent.
 bool MakeParentDirs(const std::string& dir, const std::string& relativePath);
+// A picture to make and write (JPEG when the path ends in .jpg, else PNG).
+struct PictureJob {
+    std::string path;
+    std::function<Image()> make;
+};
+// Makes and writes the pictures on a few threads; each file is the same whatever the order.
+bool WritePictures(const std::string& dir, const std::vector<PictureJob>& jobs);
 std::string JoinDataPath(const std::string& dir, const std::string& relativePath);

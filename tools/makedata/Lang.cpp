@@ -168,8 +168,8 @@ const Text kMenu[] = {
     {u"ML_LOADING..", u"Loading.."},
     {u"ML_LOADING...", u"Loading..."},
 
-    {u"MM_ONEPLAYER", u"One player"},
-    {u"MM_TWOPLAYERS", u"Two players"},
+    {u"MM_ONEPLAYER", u"1 Player"},
+    {u"MM_TWOPLAYERS", u"2 Players"},
     {u"MM_OPTIONS", u"Options"},
     {u"MM_CREDITS", u"Credits"},
     {u"MM_LOGUOT", u"Change profile"},

@@ -24,6 +24,8 @@ bool WriteDataTree(const std::string& dir) {
         {"effects", WriteEffects},
         {"sounds", WriteSounds},
         {"intro video", WriteIntroVideo},
+        {"menu art", WriteMenuArt},
+        {"comic slides", WriteComicSlides},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -25,6 +25,13 @@ bool WriteWeapons(const std::string& dir);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);
+// The menus' pictures: the control atlas, the cursor, the backgrounds and every screen's sheet.
+bool WriteMenuArt(const std::string& dir);
+// The story's comic slides and the layers blended over them.
+bool WriteComicSlides(const std::string& dir);
+// Only the pictures named by their data paths ("textures/menu/controls.png").
+bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only);
+bool WriteMenuSounds(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
@@ -35,6 +42,9 @@ constexpr int kIntroWidth = 1280, kIntroHeight = 720, kIntroFps = 25, kIntroFram
 void IntroFrame(int index, std::vector<uint8_t>& rgba);
 // The clip's sound: 44100 Hz stereo, interleaved.
 std::vector<int16_t> IntroSound();
+
+// Draws the menu frame from the data tree in dataDir at the size given, into a PNG file.
+int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height);
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

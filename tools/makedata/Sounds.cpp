@@ -189,29 +189,6 @@ Wave Click(double seconds, double hz, double noise, Rng& rng) {
 
 // ---- menu ----
 
-bool WriteMenuSounds(const std::string& dir) {
-    Rng rng(7);
-    struct Item {
-        const char* name;
-        Wave wave;
-    };
-    Wave type = Click(0.035, 1900, 0.7, rng);
-    Wave click2 = Click(0.09, 520, 0.2, rng);
-    MixInto(click2, Click(0.07, 780, 0.2, rng), Samples(0.045), 0.8f);
-    const Item items[] = {
-        {"click1", Click(0.07, 1250, 0.35, rng)},
-        {"click2", click2},
-        {"over", Click(0.05, 2600, 0.1, rng)},
-        {"Type", type},
-    };
-    bool ok = true;
-    for (Item it : items) {
-        Normalize(it.wave, 0.7f);
-        ok = WriteWave(dir, std::string("sounds/Menu/") + it.name + ".wav", ToPcm(it.wave)) && ok;
-    }
-    return ok;
-}
-
 // ---- fighters ----
 
 // One fighter sound by its file name: attacks shout and swing, defences groan under a blow.
@@ -503,6 +480,29 @@ bool WriteMusic(const std::string& dir) {
 }
 
 }  // namespace
+
+bool WriteMenuSounds(const std::string& dir) {
+    Rng rng(7);
+    struct Item {
+        const char* name;
+        Wave wave;
+    };
+    Wave type = Click(0.035, 1900, 0.7, rng);
+    Wave click2 = Click(0.09, 520, 0.2, rng);
+    MixInto(click2, Click(0.07, 780, 0.2, rng), Samples(0.045), 0.8f);
+    const Item items[] = {
+        {"click1", Click(0.07, 1250, 0.35, rng)},
+        {"click2", click2},
+        {"over", Click(0.05, 2600, 0.1, rng)},
+        {"Type", type},
+    };
+    bool ok = true;
+    for (Item it : items) {
+        Normalize(it.wave, 0.7f);
+        ok = WriteWave(dir, std::string("sounds/Menu/") + it.name + ".wav", ToPcm(it.wave)) && ok;
+    }
+    return ok;
+}
 
 bool WriteSounds(const std::string& dir) {
     bool ok = WriteMenuSounds(dir);

@@ -43,7 +43,9 @@ InputEvent g_events[kInputEventCapacity];
 
 constexpr uint8_t kScanLeftShift = 42, kScanRightShift = 54;
 
-char16_t ShiftChar(char16_t c) {
+}  // namespace
+
+char16_t InputShiftChar(char16_t c) {
     static const char16_t table[][2] = {
         {u'\'', u'"'}, {u',', u'<'}, {u'-', u'_'}, {u'.', u'>'}, {u'/', u'?'}, {u'0', u')'},
         {u'1', u'!'},  {u'2', u'@'}, {u'3', u'#'}, {u'4', u'$'}, {u'5', u'%'}, {u'6', u'^'},
@@ -54,6 +56,8 @@ char16_t ShiftChar(char16_t c) {
     if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
     return c;
 }
+
+namespace {
 
 void AppendTyped(char16_t c) {
     size_t n = 0;
@@ -112,7 +116,7 @@ void PollKeyboard() {
         if (!g_keys[s] || g_prevKeys[s]) continue;
         char16_t c = KeyboardScanToChar(s);
         if (!c) continue;
-        if (shift) c = ShiftChar(c);
+        if (shift) c = InputShiftChar(c);
         AppendTyped(c);
     }
 }

@@ -58,6 +58,8 @@ bool InputJoyButtonDown(int index);
 int InputGetJoyButtonPressed();
 int InputGetKeyPressed();
 void InputPushEvent(int32_t code, uint32_t time);
+// A typed character as Shift makes it on a United States keyboard.
+char16_t InputShiftChar(char16_t c);
 
 // The bindable keys, in the order InputGetKeyPressed tests them.
 extern const uint8_t kBindableKeys[85];

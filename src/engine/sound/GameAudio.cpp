@@ -100,9 +100,10 @@ int MatchLocation() {
     return g_GameSettings.location;
 }
 
-// Whether the credits screen is on top of the screen stack. The screens are not in yet.
+// Whether the credits screen is on top of the screen stack.
 bool CreditsOnTop() {
-    return false;
+    return g_MenuManager && g_MenuManager->menuCredits &&
+           g_MenuManager->Top() == g_MenuManager->menuCredits;
 }
 
 SfxParams MenuSoundParams() {

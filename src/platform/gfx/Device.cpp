@@ -127,6 +127,9 @@ void main() {
     else if (gfxStageOp == 2) oColor = vColor;
     else if (gfxStageOp == 3) oColor = gfxTextureFactor;
     else if (gfxStageOp == 4) oColor = t * gfxTextureFactor;
+    else if (gfxStageOp == 5) oColor = vec4(t.rgb, t.a * gfxTextureFactor.a);
+    else if (gfxStageOp == 6)
+        oColor = vec4(t.rgb + gfxTextureFactor.rgb - t.rgb * gfxTextureFactor.rgb, t.a);
     else oColor = t * vColor;
 }
 )";

@@ -69,7 +69,11 @@ enum class StageOp : uint32_t {
     SelectTexture,
     SelectDiffuse,
     SelectFactor,
-    ModulateFactor
+    ModulateFactor,
+    // The texture's colour; its alpha times the factor's.
+    TextureAlphaFactor,
+    // Colour texture + factor - texture x factor; the texture's own alpha.
+    AddSmoothFactor
 };
 
 enum class RS : uint32_t {
@@ -304,7 +308,9 @@ public:
     GfxTexture* GetTexture(int stage) const { return textures[stage]; }
     void SetMaterial(const Material& m) { material = m; }
     void SetStageOp(StageOp op) { stageOp = op; }
+    StageOp GetStageOp() const { return stageOp; }
     void SetTextureTransformEnabled(bool on) { texTransformOn = on; }
+    bool TextureTransformEnabled() const { return texTransformOn; }
 
     HResult CreateVertexBuffer(uint32_t bytes, Pool pool, GfxVertexBuffer** out);
     HResult CreateIndexBuffer(uint32_t bytes, bool is32, GfxIndexBuffer** out);

@@ -30,7 +30,7 @@ std::string GfxFindFontFile(const std::string& family, int weight) {
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
+constexpr int kMaxRasterHeight = 128;
 
 struct Vertex {
     float x, y, z;
@@ -73,22 +73,27 @@ HResult GfxFont::Create(GfxDevice* device, int height, int weight, const std::st
         std::fprintf(stderr, "font %s: cannot open %s\n", faceName.c_str(), path.c_str());
         return kFail;
     }
+    const int raster = std::min(height, kMaxRasterHeight);
     FT_Size_RequestRec req = {};
     req.type = FT_SIZE_REQUEST_TYPE_CELL;
-    req.height = FT_Long(height) << 6;
-    if (FT_Request_Size(face, &req)) FT_Set_Pixel_Sizes(face, 0, FT_UInt(height));
+    req.height = FT_Long(raster) << 6;
+    if (FT_Request_Size(face, &req)) FT_Set_Pixel_Sizes(face, 0, FT_UInt(raster));
     auto* f = new GfxFont;
     f->device = device;
     f->library = lib;
     f->face = face;
     f->file = path;
     f->height = height;
-    f->ascender = int(face->size->metrics.ascender >> 6);
-    f->lineHeight = std::max(height, int(face->size->metrics.height >> 6));
-    f->atlasPixels.assign(size_t(kAtlasSize) * kAtlasSize * 4, 0);
+    f->rasterScale = float(height) / float(raster);
+    f->smooth = raster < height;
+    f->atlasSize = f->smooth ? 2048 : 1024;
+    f->ascender = int(float(face->size->metrics.ascender >> 6) * f->rasterScale);
+    f->lineHeight = std::max(height, int(float(face->size->metrics.height >> 6) * f->rasterScale));
+    const int side = f->atlasSize;
+    f->atlasPixels.assign(size_t(side) * side * 4, 0);
     for (size_t i = 0; i < f->atlasPixels.size(); i += 4)
         f->atlasPixels[i] = f->atlasPixels[i + 1] = f->atlasPixels[i + 2] = 255;
-    if (Failed(device->CreateTexture(kAtlasSize, kAtlasSize, 1, Pool::Managed, &f->atlas))) {
+    if (Failed(device->CreateTexture(side, side, f->smooth ? 0 : 1, Pool::Managed, &f->atlas))) {
         delete f;
         return kFail;
     }
@@ -115,13 +120,14 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
         g.left = f->glyph->bitmap_left;
         g.top = f->glyph->bitmap_top;
         g.advance = int(f->glyph->advance.x >> 6);
-        if (g.w > 0 && g.h > 0 && g.w < kAtlasSize - 2 && g.h < kAtlasSize - 2) {
-            if (penX + g.w + 1 > kAtlasSize) {
+        if (g.w > 0 && g.h > 0 && g.w < atlasSize - 2 && g.h < atlasSize - 2) {
+            // A gap of two texels keeps filtered neighbours apart.
+            if (penX + g.w + 2 > atlasSize) {
                 penX = 1;
-                penY += rowHeight + 1;
+                penY += rowHeight + 2;
                 rowHeight = 0;
             }
-            if (penY + g.h + 1 > kAtlasSize) {
+            if (penY + g.h + 2 > atlasSize) {
                 // A full atlas starts over; the glyphs in use come back on demand.
                 glyphs.clear();
                 for (size_t i = 3; i < atlasPixels.size(); i += 4) atlasPixels[i] = 0;
@@ -132,9 +138,9 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
             g.y = penY;
             for (int y = 0; y < g.h; ++y)
                 for (int x = 0; x < g.w; ++x)
-                    atlasPixels[(size_t(g.y + y) * kAtlasSize + g.x + x) * 4 + 3] =
+                    atlasPixels[(size_t(g.y + y) * atlasSize + g.x + x) * 4 + 3] =
                         bm.buffer[y * bm.pitch + x];
-            penX += g.w + 1;
+            penX += g.w + 2;
             rowHeight = std::max(rowHeight, g.h);
             atlasDirty = true;
         } else {
@@ -149,7 +155,7 @@ bool GfxFont::HasGlyph(char32_t c) const {
 }
 
 int GfxFont::Advance(char32_t c) {
-    return GetGlyph(c)->advance;
+    return int(float(GetGlyph(c)->advance) * rasterScale + 0.5f);
 }
 
 int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t format,
@@ -196,7 +202,7 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
         y = rect.bottom - total;
 
     std::vector<Vertex> verts;
-    float inv = 1.0f / kAtlasSize;
+    const float inv = 1.0f / float(atlasSize), k = rasterScale;
     for (const auto& l : lines) {
         int x = rect.left;
         int lw = lineWidth(l);
@@ -207,8 +213,9 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
         for (char32_t c : l) {
             const Glyph* g = GetGlyph(c);
             if (g->w > 0) {
-                float x0 = float(x + g->left), y0 = float(y + ascender - g->top);
-                float x1 = x0 + g->w, y1 = y0 + g->h;
+                float x0 = float(x) + float(g->left) * k,
+                      y0 = float(y + ascender) - float(g->top) * k;
+                float x1 = x0 + float(g->w) * k, y1 = y0 + float(g->h) * k;
                 bool clipped = !(format & kTextNoClip) && (x1 <= rect.left || x0 >= rect.right ||
                                                            y1 <= rect.top || y0 >= rect.bottom);
                 if (!clipped) {
@@ -220,12 +227,12 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
                     verts.insert(verts.end(), q, q + 6);
                 }
             }
-            x += g->advance;
+            x += Advance(c);
         }
         y += lineHeight;
     }
     if (atlasDirty) {
-        atlas->Upload(atlasPixels.data(), kAtlasSize, kAtlasSize);
+        atlas->Upload(atlasPixels.data(), atlasSize, atlasSize);
         atlasDirty = false;
     }
     if (verts.empty()) return total;
@@ -256,9 +263,13 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     device->SetRenderState(RS::FogEnable, 0);
     device->SetRenderState(RS::StencilEnable, 0);
     device->SetRenderState(RS::ColorWriteEnable, 0xF);
-    device->SetSamplerState(0, SS::MinFilter, uint32_t(Filter::Point));
-    device->SetSamplerState(0, SS::MagFilter, uint32_t(Filter::Point));
-    device->SetSamplerState(0, SS::MipFilter, uint32_t(Filter::None));
+    const Filter filter = smooth ? Filter::Linear : Filter::Point;
+    device->SetSamplerState(0, SS::MinFilter, uint32_t(filter));
+    device->SetSamplerState(0, SS::MagFilter, uint32_t(filter));
+    device->SetSamplerState(0, SS::MipFilter, uint32_t(smooth ? Filter::Linear : Filter::None));
+    const bool texTransform = device->TextureTransformEnabled();
+    const StageOp stageOp = device->GetStageOp();
+    device->SetTextureTransformEnabled(false);
     device->SetTransform(TS::World, transform ? *transform : Mat4{});
     device->SetTransform(TS::View, Mat4{});
     device->SetTransform(TS::Projection, MatrixOrthoOffCenterLH(0, float(device->Width()),
@@ -279,6 +290,8 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     device->SetTransform(TS::Projection, proj);
     device->SetTexture(0, tex0);
     device->SetProgram(program);
+    device->SetTextureTransformEnabled(texTransform);
+    device->SetStageOp(stageOp);
     return total;
 }
 

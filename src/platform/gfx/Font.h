@@ -62,6 +62,11 @@ private:
     void* face = nullptr;
     std::string file;
     int height = 0, ascender = 0, lineHeight = 0;
+    // Large fonts are rasterised smaller and drawn scaled, with filtering: their texts are
+    // always shown reduced, and a full-size raster would overflow the atlas within one text.
+    float rasterScale = 1;
+    bool smooth = false;
+    int atlasSize = 1024;
     GfxTexture* atlas = nullptr;
     std::vector<uint8_t> atlasPixels;
     bool atlasDirty = false;

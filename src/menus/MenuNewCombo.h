@@ -1,0 +1,18 @@
+#pragma once
+// The notice of a newly unlocked combo.
+#include "menus/MenuOverlay.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuNewCombo : public MenuNotice {
+public:
+    MenuNewCombo();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+    UIImage* panel = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The notice of a newly unlocked fighter.
+#include "menus/MenuOverlay.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuNewFighter : public MenuNotice {
+public:
+    MenuNewFighter();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+    UITexture* fightersTexture = nullptr;
+    UIImage* panel = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The notice of a newly unlocked arena.
+#include "menus/MenuOverlay.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuNewLocation : public MenuNotice {
+public:
+    MenuNewLocation();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+    UITexture* locationsTexture = nullptr;
+    UIImage* panel = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The notice of a newly unlocked weapon.
+#include "menus/MenuOverlay.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuNewWeapon : public MenuNotice {
+public:
+    MenuNewWeapon();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+    UITexture* weaponsTexture = nullptr;
+    UIImage* panel = nullptr;
+};

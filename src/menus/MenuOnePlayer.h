@@ -1,0 +1,17 @@
+#pragma once
+// The one-player modes: practice, quick game, survival and the story.
+#include "ui/UIMenu.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuOnePlayer : public UIMenu {
+public:
+    MenuOnePlayer();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The two-player modes: practice and quick game.
+#include "ui/UIMenu.h"
+
+#include <cstdint>
+
+class UIImage;
+class UITexture;
+
+class MenuTwoPlayers : public UIMenu {
+public:
+    MenuTwoPlayers();
+    void Create() override;
+    int Update() override;
+
+    UITexture* texture = nullptr;
+};

@@ -1,0 +1,478 @@
+#include "ui/UIControl.h"
+
+#include "engine/input/Input.h"
+#include "engine/input/Timer.h"
+#include "engine/render/Render.h"
+#include "platform/gfx/Effect.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/math/Math3D.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int32_t g_UIWidth = 1024, g_UIHeight = 768;
+float g_UIScaleX = 1, g_UIScaleY = 1;
+int32_t g_ControlCounter = 0;
+UIControl* g_FocusedControl = nullptr;
+
+GfxVertexBuffer* g_UIQuad = nullptr;
+UITexture* g_UIControlsTexture = nullptr;
+GfxEffect* g_UIEffect = nullptr;
+GfxSprite* g_UISprite = nullptr;
+GfxFont* g_UIFont = nullptr;
+const char* const kUIFontFace = "Bebas Neue";
+
+namespace {
+
+struct QuadVertex {
+    float x, y, z, u, v;
+};
+static_assert(sizeof(QuadVertex) == 20);
+
+constexpr float kMaxZoom = 0.15f;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+UIControl::UIControl(float rotation, float x, float y, float width, float height, uint8_t enabled,
+                     uint8_t visible, uint8_t selectable)
+    : selectable(selectable),
+      enabled(enabled),
+      visible(visible),
+      id(uint32_t(g_ControlCounter++)),
+      width(width),
+      height(height),
+      x(x),
+      y(y),
+      rotation(rotation) {}
+
+UIControl::~UIControl() {
+    if (g_FocusedControl == this) g_FocusedControl = nullptr;
+}
+
+const UIControl* UIControl::Root() const {
+    const UIControl* c = this;
+    while (c->owner) c = c->owner;
+    return c;
+}
+
+int UIControl::Update() {
+    if (owner) {
+        hovered = owner->hovered;
+        hoverBegan = owner->hoverBegan;
+        mouseDown = owner->mouseDown;
+        mouseReleased = owner->mouseReleased;
+        mousePressed = owner->mousePressed;
+        return 0;
+    }
+    const uint8_t before = hovered;
+    bool decided = false;
+    if (g_FocusedControl == this) {
+        hovered = 1;
+    } else if (g_FocusedControl && g_FocusedControl->IsEnabled()) {
+        hovered = 0;
+        decided = true;
+    }
+    if (!decided) {
+        if (g_MouseDX != 0 || g_MouseDY != 0 || !g_FocusedControl) hovered = HitTest() ? 1 : 0;
+        if (hovered)
+            g_FocusedControl = this;
+        else if (!captured)
+            g_FocusedControl = nullptr;
+    }
+    hoverBegan = (before == 0 && hovered == 1) ? 1 : 0;
+    mouseDown = InputMouseButtonDown(0) ? 1 : 0;
+    mousePressed = InputMouseButtonPressed(0) ? 1 : 0;
+    mouseReleased = InputMouseButtonReleased(0) ? 1 : 0;
+    return 0;
+}
+
+float UIControl::ZoomX(float v) const {
+    if (!owner) return v - width * zoom * 0.5f;
+    const UIControl* r = Root();
+    return v + (v - (r->width * 0.5f + r->x)) * zoom;
+}
+
+float UIControl::ZoomY(float v) const {
+    if (!owner) return v - height * zoom * 0.5f;
+    const UIControl* r = Root();
+    return v + (v - (r->height * 0.5f + r->y)) * zoom;
+}
+
+bool UIControl::HitTest() const {
+    const float left = GetDrawX(), top = GetDrawY();
+    const float mx = float(g_MouseX), my = float(g_MouseY);
+    return left < mx && mx < left + GetZoomedWidth() && top < my && my < top + GetZoomedHeight();
+}
+
+void UIControl::Unfocus() {
+    if (g_FocusedControl == this) g_FocusedControl = nullptr;
+    hovered = 0;
+    captured = 0;
+}
+
+void UIControl::Animate() {
+    if (owner) {
+        zoom = owner->zoom;
+        return;
+    }
+    const int32_t ms = g_Timer.GetElapsedMs();
+    if (ms == 0) return;
+    const float step = float(ms) / 500.0f;
+    if ((hovered && selectable && IsEnabled()) || captured)
+        zoom += step;
+    else
+        zoom -= step;
+    zoom = std::clamp(zoom, 0.0f, kMaxZoom);
+}
+
+int UIControl::DrawAndUpdate() {
+    Draw();
+    return Update();
+}
+
+// ---------------------------------------------------------------------------------------
+
+UITexture::UITexture(const char* name, bool loadNow) : loadAtCreation(loadNow ? 1 : 0) {
+    if (loadNow)
+        LoadFile(name);
+    else if (name)
+        fileName = name;
+    wanted = texture ? 1 : 0;
+}
+
+UITexture::~UITexture() {
+    delete texture;
+}
+
+bool UITexture::Create() {
+    if (!g_pDevice) return false;
+    GfxTexture* t = nullptr;
+    if (Failed(GfxCreateTextureFromFile(g_pDevice, fileName, 0, 0, 1, Pool::Default, &t)))
+        return false;
+    texture = t;
+    return true;
+}
+
+int UITexture::LoadFile(const char* name) {
+    delete texture;
+    texture = nullptr;
+    fileName.clear();
+    if (!name) return -1;
+    fileName = name;
+    wanted = 1;
+    if (!Create()) return -1;
+    width = float(texture->Width());
+    height = float(texture->Height());
+    return 0;
+}
+
+int UITexture::Load() {
+    if (fileName.empty() || texture) return -1;
+    wanted = 1;
+    if (!Create()) return -1;
+    width = float(texture->Width());
+    height = float(texture->Height());
+    return 0;
+}
+
+void UITexture::Unload() {
+    delete texture;
+    texture = nullptr;
+    wanted = 0;
+}
+
+void UITexture::OnLostDevice() {
+    delete texture;
+    texture = nullptr;
+}
+
+void UITexture::OnResetDevice() {
+    if (wanted && !fileName.empty() && !texture) Create();
+}
+
+// ---------------------------------------------------------------------------------------
+
+UIImage::UIImage(float rotation, float x, float y, float width, float height, float srcX,
+                 float srcY, float srcWidth, float srcHeight, UITexture* texture, uint8_t enabled,
+                 uint8_t visible, uint8_t selectable)
+    : UIControl(rotation, x, y, width, height, enabled, visible, selectable),
+      srcHeight(srcHeight),
+      srcWidth(srcWidth),
+      srcX(srcX),
+      srcY(srcY),
+      texture(texture) {
+    CreateSharedResources();
+}
+
+UIImage::~UIImage() = default;
+
+void UIImage::SetColor(float a, float r, float g, float b) {
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    colour = (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+void UIImage::SetAlpha(float a) {
+    alpha = std::clamp(a, 0.0f, 1.0f);
+}
+
+int UIImage::Update() {
+    UIControl::Update();
+    return 0;
+}
+
+void UIImage::Draw() {
+    if (!visible) return;
+    Animate();
+    GfxTexture* tex = texture ? texture->GetTexture() : nullptr;
+    float texW = texture ? texture->GetWidth() : 0, texH = texture ? texture->GetHeight() : 0;
+    if (!tex && colour == 0 && fallback) {
+        tex = fallback;
+        texW = float(fallback->Width());
+        texH = float(fallback->Height());
+    }
+    if (!tex && colour == 0) return;
+    if (!g_pDevice || !g_UIQuad) return;
+    GfxDevice* d = g_pDevice;
+    d->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+    const UIControl* root = Root();
+    if (colour != 0) {
+        d->SetRenderState(RS::TextureFactor, colour);
+        d->SetStageOp(StageOp::SelectFactor);
+        d->SetTexture(0, nullptr);
+        d->SetTextureTransformEnabled(false);
+    } else {
+        if (!root->enabled) {
+            d->SetRenderState(RS::TextureFactor, 0xFF888888u);
+            d->SetStageOp(StageOp::AddSmoothFactor);
+        } else if (root->hovered) {
+            d->SetRenderState(RS::TextureFactor, 0xFFFF0000u);
+            d->SetStageOp(StageOp::AddSmoothFactor);
+        } else {
+            d->SetRenderState(RS::TextureFactor, uint32_t(alpha * 255.0f) << 24);
+            d->SetStageOp(StageOp::TextureAlphaFactor);
+        }
+        Mat4 t;
+        t.m[0][0] = srcWidth / texW;
+        t.m[1][1] = srcHeight / texH;
+        t.m[2][0] = (srcX + offsetX) / texW;
+        t.m[2][1] = (srcY + offsetY) / texH;
+        d->SetTransform(TS::Texture0, t);
+        d->SetTextureTransformEnabled(true);
+        d->SetTexture(0, tex);
+    }
+    const float drawX = GetDrawX(), drawY = GetDrawY();
+    const float a = drawX - root->width * 0.5f - root->x;
+    const float b = drawY - root->height * 0.5f - root->y;
+    const Mat4 world = MatrixScaling(GetZoomedWidth() / float(g_UIWidth),
+                                     GetZoomedHeight() / float(g_UIHeight), 1) *
+                       MatrixTranslation(a, b, 0) * MatrixRotationZ(-GetRotation()) *
+                       MatrixTranslation(drawX - a, -drawY - b, 0);
+    d->SetTransform(TS::World, world);
+    d->SetTransform(TS::View, Mat4{});
+    d->SetTransform(TS::Projection,
+                    MatrixOrthoOffCenterLH(0, float(g_UIWidth), -float(g_UIHeight), 0, 0.01f, 10));
+    d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
+    d->SetFVF(kFvfXyz | kFvfTex1);
+    if (useEffect && g_UIEffect && colour == 0) {
+        g_UIEffect->SetTexture("texL0", tex);
+        uint32_t passes = 0;
+        g_UIEffect->Begin(&passes, 0);
+        g_UIEffect->BeginPass(0);
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        g_UIEffect->EndPass();
+        g_UIEffect->End();
+    } else {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+    }
+    d->SetTextureTransformEnabled(false);
+    d->SetStageOp(StageOp::SelectTexture);
+}
+
+void UIImage::CreateSharedResources() {
+    if (!g_pDevice) return;
+    if (!g_UIQuad) {
+        GfxVertexBuffer* vb = nullptr;
+        if (Failed(g_pDevice->CreateVertexBuffer(4 * sizeof(QuadVertex), Pool::Default, &vb)))
+            return;
+        auto* q = static_cast<QuadVertex*>(vb->Lock());
+        if (!q) {
+            delete vb;
+            return;
+        }
+        const float w = float(g_UIWidth), h = float(g_UIHeight);
+        q[0] = {0, -h, 1, 0, 1};
+        q[1] = {0, 0, 1, 0, 0};
+        q[2] = {w, -h, 1, 1, 1};
+        q[3] = {w, 0, 1, 1, 0};
+        vb->Unlock();
+        g_UIQuad = vb;
+    }
+    if (!g_UIControlsTexture)
+        g_UIControlsTexture = new UITexture("textures\\menu\\controls.png", true);
+    else if (!g_UIControlsTexture->GetTexture())
+        g_UIControlsTexture->OnResetDevice();
+    if (!g_UIEffect) {
+        GfxEffect* e = nullptr;
+        if (Succeeded(GfxEffect::CreateFromFile(g_pDevice, "Effects\\menu.fx", &e))) g_UIEffect = e;
+    }
+}
+
+void UIImage::ReleaseSharedResources() {
+    delete g_UIEffect;
+    g_UIEffect = nullptr;
+    delete g_UIQuad;
+    g_UIQuad = nullptr;
+    if (g_UIControlsTexture) g_UIControlsTexture->OnLostDevice();
+}
+
+// ---------------------------------------------------------------------------------------
+
+uint32_t UITextDimmed(uint32_t colour, uint32_t dim, bool enabled) {
+    return colour - (enabled ? 0u : dim);
+}
+
+uint32_t UITextHoverColour(uint32_t colour, float t) {
+    const float r = float((colour >> 16) & 0xFF), g = float((colour >> 8) & 0xFF),
+                b = float(colour & 0xFF);
+    const uint32_t nr = uint32_t(r * (1 - t) + 255.0f * t), ng = uint32_t(g * (1 - t)),
+                   nb = uint32_t(b * (1 - t));
+    return 0xFF000000u | (nr << 16) | (ng << 8) | nb;
+}
+
+std::u16string UIJoinItems(const std::vector<std::u16string>& items, int first, int selected,
+                           bool onlySelected, size_t capacity) {
+    std::u16string out;
+    size_t used = 0;
+    for (int i = std::max(first, 0); i < int(items.size()); ++i) {
+        const std::u16string& line = items[size_t(i)];
+        if (used + line.size() + 2 > capacity) break;
+        used += line.size() + 1;
+        const bool shown = onlySelected ? i == selected : i != selected;
+        if (shown) out += line;
+        out += u'\n';
+    }
+    return out;
+}
+
+UIText::UIText(float rotation, float x, float y, float width, float height, const char16_t* text,
+               float scale, uint32_t format, uint8_t selectable)
+    : UIControl(rotation, x, y, width, height, 1, 1, selectable), scale(scale), format(format) {
+    CreateSharedResources();
+    if (text) SetText(text, -1);
+}
+
+UIText::~UIText() = default;
+
+void UIText::SetText(const char16_t* s, int index) {
+    if (index < 0) {
+        hasText = s != nullptr;
+        text = s ? std::u16string(s) : std::u16string();
+        return;
+    }
+    if (index < int(items.size())) items[size_t(index)] = s ? std::u16string(s) : u"";
+}
+
+void UIText::SetTextA(const char* s) {
+    char16_t* wide = AnsiToWide(s ? s : "", nullptr, -1);
+    SetText(wide, -1);
+    delete[] wide;
+}
+
+void UIText::SetNumber(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", n);
+    SetTextA(buffer);
+}
+
+const char16_t* UIText::GetText(int index) const {
+    if (index < 0) return hasText ? text.c_str() : nullptr;
+    if (index < int(items.size())) return items[size_t(index)].c_str();
+    return nullptr;
+}
+
+void UIText::AddItem(const char16_t* s, int position) {
+    std::u16string item = s ? std::u16string(s) : std::u16string();
+    if (position < 0 || position >= int(items.size()))
+        items.push_back(std::move(item));
+    else
+        items.insert(items.begin() + position, std::move(item));
+}
+
+void UIText::ClearItems() {
+    items.clear();
+}
+
+void UIText::SetIndex(int i) {
+    selected = std::max(std::min(i, int(items.size()) - 1), 0);
+}
+
+int UIText::Update() {
+    if (IsEnabled() && IsVisible()) UIControl::Update();
+    return 0;
+}
+
+void UIText::DrawString(const char16_t* s, uint32_t argb) {
+    TextRect r{0, 0, int(4 * width / scale), int(4 * height / scale)};
+    g_UIFont->DrawText(s, -1, r, format, argb, &g_UISprite->GetTransform());
+}
+
+void UIText::Draw() {
+    if (!IsVisible()) return;
+    Animate();
+    if (!g_UIFont || !g_UISprite || !g_pDevice) return;
+    const UIControl* root = Root();
+    const float k = 0.25f * scale * (1 + zoom);
+    const float drawX = GetDrawX(), drawY = GetDrawY();
+    const float a = drawX - root->width * g_UIScaleX * 0.5f - root->x;
+    const float b = drawY - root->height * g_UIScaleY * 0.5f - root->y;
+    const Mat4 transform = MatrixScaling(k * g_UIScaleX * stretch, k * g_UIScaleY, 1) *
+                           MatrixTranslation(a, b, 0) * MatrixRotationZ(GetRotation()) *
+                           MatrixTranslation(drawX * g_UIScaleX - a, drawY * g_UIScaleY - b, 0);
+    const bool on = IsEnabled();
+    g_UISprite->Begin(kSpriteAlphaBlend | kSpriteSortTexture);
+    g_UISprite->SetTransform(transform);
+    if (!items.empty()) {
+        std::u16string lines = UIJoinItems(items, firstItem, selected, false, 1024);
+        DrawString(lines.c_str(), UITextDimmed(colour, 0x00777778u, on));
+        if (selected >= 0) {
+            lines = UIJoinItems(items, firstItem, selected, true, 1024);
+            DrawString(lines.c_str(), UITextDimmed(colour, 0x00880000u, on));
+        }
+    } else if (password && hasText && !text.empty()) {
+        const std::u16string stars(text.size(), u'*');
+        const uint32_t c =
+            (on && hovered && !noHoverColour) ? 0xFFFF8888u : UITextDimmed(colour, 0x00888888u, on);
+        DrawString(stars.c_str(), c);
+    } else if (hasText) {
+        if (outline > 0) {
+            const float shifts[4][2] = {{outline, 0}, {-outline, 0}, {0, outline}, {0, -outline}};
+            for (const auto& s : shifts) {
+                g_UISprite->SetTransform(transform * MatrixTranslation(s[0], s[1], 0));
+                DrawString(text.c_str(), kBlack);
+            }
+            g_UISprite->SetTransform(transform);
+        }
+        uint32_t c = UITextDimmed(colour, 0x00888888u, on);
+        if (on && hovered && !noHoverColour) c = UITextHoverColour(colour, zoom / kMaxZoom);
+        DrawString(text.c_str(), c);
+    }
+    g_UISprite->End();
+}
+
+void UIText::CreateSharedResources() {
+    if (!g_pDevice) return;
+    if (!g_UISprite) GfxSprite::Create(g_pDevice, &g_UISprite);
+    if (!g_UIFont) GfxFont::Create(g_pDevice, 200, 1000, kUIFontFace, &g_UIFont);
+}
+
+void UIText::ReleaseSharedResources() {
+    delete g_UISprite;
+    g_UISprite = nullptr;
+    delete g_UIFont;
+    g_UIFont = nullptr;
+}

@@ -1,0 +1,112 @@
+// The menu pictures: each covers the source rectangles its screens read, and the windows the
+// screens draw their item pictures through are open.
+#include "TestSupport.h"
+#include "makedata/MakeData.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <string>
+
+namespace {
+
+class MenuArt : public TempDirTest {
+protected:
+    static int Alpha(const std::string& path, int x, int y) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px) return -1;
+        const int a = (x < w && y < h) ? px[(size_t(y) * w + x) * 4 + 3] : -1;
+        stbi_image_free(px);
+        return a;
+    }
+};
+
+TEST_F(MenuArt, PicturesCoverTheirScreensSourceRectangles) {
+    ASSERT_TRUE(WriteMenuArt(dir));
+    // The furthest right and lowest pixel any source rectangle of a screen reads.
+    struct Case {
+        const char* path;
+        int width, height;
+    } cases[] = {
+        {"textures/menu/controls.png", 850, 430},     {"textures/menu/cursor.png", 64, 64},
+        {"textures/menu/back.jpg", 1024, 768},        {"textures/menu/main.png", 256, 500},
+        {"textures/menu/options.png", 256, 500},      {"textures/menu/gamemode.png", 256, 500},
+        {"textures/menu/video.png", 900, 650},        {"textures/menu/sound.png", 900, 650},
+        {"textures/menu/control.png", 900, 650},      {"textures/menu/Other.png", 900, 650},
+        {"textures/menu/yesno.png", 500, 360},        {"textures/menu/ok.png", 500, 360},
+        {"textures/menu/login.png", 512, 470},        {"textures/menu/newcombo.png", 500, 360},
+        {"textures/menu/credits_bg.jpg", 1024, 768},  {"textures/menu/credits.png", 2048, 2048},
+        {"textures/menu/setfighters.png", 955, 1000}, {"textures/menu/setweapons.png", 955, 1000},
+        {"textures/menu/property.png", 40, 280},      {"textures/menu/fighters.png", 1800, 1200},
+        {"textures/menu/Weapons.png", 2000, 1200},    {"textures/menu/locations.png", 2000, 1900},
+        {"textures/menu/HUD.png", 1020, 110},         {"textures/menu/ingame.png", 800, 500},
+        {"textures/menu/help.png", 1024, 700},        {"textures/menu/newlocation.png", 515, 512},
+        {"textures/menu/newfighter.png", 515, 512},   {"textures/menu/newweapon.png", 515, 512},
+        {"textures/menu/profile.png", 1000, 650},     {"textures/menu/character.png", 1024, 768},
+        {"textures/menu/statistic.png", 1024, 768},   {"textures/menu/spis.png", 1024, 768},
+        {"textures/menu/kariera.png", 1024, 768},     {"textures/Komiks/ramka.png", 1280, 1024},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info((dir + "/" + c.path).c_str(), &w, &h, &n)) << c.path;
+        EXPECT_GE(w, c.width) << c.path;
+        EXPECT_GE(h, c.height) << c.path;
+    }
+}
+
+TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
+    ASSERT_TRUE(
+        WriteMenuArtFiles(dir, {"textures/menu/setfighters.png", "textures/menu/locations.png",
+                                "textures/menu/profile.png", "textures/menu/newlocation.png"}));
+    struct Case {
+        const char* path;
+        int x, y, alpha;
+    } cases[] = {
+        // Portraits at 190, 160 and 610, 160 under the frame drawn at 45, 60 from 5, 0.
+        {"textures/menu/setfighters.png", 150 + 100, 100 + 150, 0},
+        {"textures/menu/setfighters.png", 570 + 100, 100 + 150, 0},
+        {"textures/menu/setfighters.png", 480, 480, 255},
+        // The arena picture at 295, 155 under the frame at 105, 55.
+        {"textures/menu/locations.png", 190 + 200, 100 + 150, 0},
+        {"textures/menu/locations.png", 60, 480, 255},
+        // The edit panel's portrait at 425, 255 under its background at 250, 130 from 500, 100.
+        {"textures/menu/profile.png", 675 + 75, 225 + 100, 0},
+        // The OK button's colour: one texel.
+        {"textures/menu/newlocation.png", 0, 510, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Alpha(dir + "/" + c.path, c.x, c.y), c.alpha)
+            << c.path << " " << c.x << "," << c.y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuArt, EverySlideTheStoryLoadsCoversItsFullScreenSource) {
+    ASSERT_TRUE(WriteComicSlides(dir));
+    const char* const names[] = {
+        "slide_01.png",    "slide_01_a.png",  "slide_02.png",    "slide_02_a.png",
+        "slide_03.png",    "slide_03_a.png",  "slide_03_b.png",  "slide_04.png",
+        "slide_04_a.png",  "slide_04_b.png",  "slide_04a.png",   "slide_04b.png",
+        "slide_04c.png",   "slide_04d.png",   "slide_04a_a.png", "slide_04b_a.png",
+        "slide_04c_a.png", "slide_04d_a.png", "slide_05.png",    "slide_05_a.png",
+        "slide_05_b.png",  "slide_06.png",    "slide_07.png",    "slide_08.png",
+        "slide_08_a.png",  "slide_09.png",    "slide_09_a.png",  "slide_09_b.png",
+        "slide_10.jpg",    "slide_11.jpg",    "slide_12.jpg",    "slide_13.jpg",
+        "slide_14.jpg",    "slide_14_a.png",  "slide_15.png",    "slide_16.png",
+        "slide_17.png",    "slide_18.png",    "slide_19.png",    "slide_15_a.png",
+        "slide_16_a.png",  "slide_17_a.png",  "slide_18_a.png",  "slide_19_a.png"};
+    for (const char* n : names) {
+        int w = 0, h = 0, c = 0;
+        const std::string path = dir + "/textures/Komiks/" + n;
+        ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &c)) << n;
+        EXPECT_GE(w, 1280) << n;
+        EXPECT_GE(h, 1024) << n;
+    }
+    // A layer is clear where the page below shows through.
+    EXPECT_EQ(Alpha(dir + "/textures/Komiks/slide_01_a.png", 5, 5), 0);
+}
+
+}  // namespace
