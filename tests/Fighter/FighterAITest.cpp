@@ -2,6 +2,7 @@
 #include "Fighter/FighterFixture.h"
 #include "engine/input/Timer.h"
 #include "engine/physics/FighterCollider.h"
+#include "game/World.h"
 #include "platform/sys/Sys.h"
 
 #include <cmath>
@@ -27,6 +28,7 @@ protected:
         ASSERT_NE(f2->collider, nullptr);
     }
     void TearDown() override {
+        g_World.fighter1 = g_World.fighter2 = nullptr;
         g_AIThinkClock = savedClock;
         g_AIApproachMemory = savedMemory;
         FakeClock::Remove();
@@ -124,6 +126,22 @@ TEST_F(FighterAITest, WhatEachIqAsksFor) {
         EXPECT_EQ(ai->iq, c.iq) << "read from the settings at each decision";
     }
     EXPECT_EQ(g_AIThinkClock, 0) << "a reaction delay of 0 never holds a decision back";
+}
+
+TEST_F(FighterAITest, TheOpponentIsTheWorldsOtherFighter) {
+    g_GameSettings.aiIq = 100;
+    Place(6);
+    f2->SetOpponent(nullptr);
+    EXPECT_EQ(ai->Decide(), MoveNone) << "nobody to fight";
+    for (bool secondSlot : {true, false}) {
+        SCOPED_TRACE(secondSlot);
+        g_World.fighter1 = secondSlot ? f1.get() : f2.get();
+        g_World.fighter2 = secondSlot ? f2.get() : f1.get();
+        ai->opponent = nullptr;
+        EXPECT_EQ(ai->Decide(), MoveRun);
+        EXPECT_EQ(ai->opponent, f1.get());
+        EXPECT_FLOAT_EQ(ai->distance, 6);
+    }
 }
 
 TEST_F(FighterAITest, ApproachRunsOnlyFromFarAndKeepsRunning) {
