@@ -20,6 +20,7 @@ bool WriteDataTree(const std::string& dir) {
         {"engine cube maps", WriteEngineMaps},
         {"effects", WriteEffects},
         {"sounds", WriteSounds},
+        {"arenas", WriteArenas},
     };
     bool ok = true;
     for (const Writer& w : writers) {
