@@ -19,6 +19,14 @@ const char* const kArenaFiles[8] = {
     "maps\\factory.arn", "maps\\basen.arn",      "maps\\zlomowisko.arn", "maps\\budowa.arn",
     "maps\\parking.arn", "maps\\blokowisko.arn", "maps\\klatka.arn",     "maps\\test.arn"};
 
+void PlaceShotCamera(float aspect) {
+    g_Camera = CCamera{};
+    const float eye[3] = {0, 2.1f, -6.8f}, at[3] = {0, 1.3f, 2};
+    std::memcpy(g_Camera.eye, eye, sizeof eye);
+    std::memcpy(g_Camera.lookAt, at, sizeof at);
+    g_Camera.aspect = aspect;
+}
+
 bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
     const int width = 800, height = 600;
     char previous[4096];
@@ -47,10 +55,7 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
         }
         // Props settle before the picture.
         for (int step = 0; step < 100; ++step) g_World.StepPhysics(0.01f);
-        g_Camera = CCamera{};
-        g_Camera.eye[0] = 0, g_Camera.eye[1] = 2.1f, g_Camera.eye[2] = -6.8f;
-        g_Camera.lookAt[0] = 0, g_Camera.lookAt[1] = 1.3f, g_Camera.lookAt[2] = 2;
-        g_Camera.aspect = float(width) / height;
+        PlaceShotCamera(float(width) / height);
         // A few frames let the particles spread.
         std::vector<uint32_t> argb;
         for (int frame = 0; frame < 30; ++frame) {

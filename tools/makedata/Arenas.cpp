@@ -275,59 +275,43 @@ public:
         arena.emitters.push_back(e);
         return arena.emitters.back();
     }
-    void Smoke(Vec3 at, float amount) {
-        ArenaEmitterRecord& e = Emitter("smoke", at, int(30 * amount), 4);
-        e.positionSpread[0] = e.positionSpread[2] = 0.15f;
-        e.directionSpread[0] = e.directionSpread[2] = 0.25f;
-        e.speed = 0.6f;
-        e.speedSpread = 0.2f;
-        e.size = 0.5f;
-        e.sizeSpread = 0.15f;
-        e.growth = 0.5f;
-        e.windCoupling = 0.15f;
-        e.gravity = -0.05f;
+    // The look of each kind of particle, one row each.
+    struct ParticleKind {
+        const char* texture;
+        int count;
+        float life, dirSpread, speed, speedSpread, size, sizeSpread, growth, wind, gravity;
+        float alphaLate, brightIn, brightOut;
+    };
+    static constexpr ParticleKind kSmoke = {"smoke", 30,   4,     0.25f,  0.6f, 0.2f,  0.5f,
+                                            0.15f,   0.5f, 0.15f, -0.05f, 0.6f, 0.15f, 0.7f};
+    static constexpr ParticleKind kSteam = {"steam", 24,   1.6f, 0.15f, 1.6f, 0.4f,  0.25f,
+                                            0,       0.7f, 0.3f, -0.2f, 0.6f, 0.15f, 0.7f};
+    static constexpr ParticleKind kDust = {"dust", 30,   6,    1, 0.1f, 0,    0.6f,
+                                           0.3f,   0.2f, 0.4f, 0, 0.5f, 0.3f, 0.5f};
+    static constexpr ParticleKind kSparks = {"spark", 40, 0.8f, 0.8f, 2.5f, 1,     0.06f,
+                                             0.02f,   0,  0,    6,    0.7f, 0.02f, 0.4f};
+    ArenaEmitterRecord& Emit(const ParticleKind& k, Vec3 at, Vec3 dir, Vec3 spread) {
+        ArenaEmitterRecord& e = Emitter(k.texture, at, k.count, k.life);
+        const float d[3] = {dir.x, dir.y, dir.z}, p[3] = {spread.x, spread.y, spread.z};
+        std::memcpy(e.direction, d, sizeof d);
+        std::memcpy(e.positionSpread, p, sizeof p);
+        e.directionSpread[0] = e.directionSpread[1] = e.directionSpread[2] = k.dirSpread;
+        e.speed = k.speed;
+        e.speedSpread = k.speedSpread;
+        e.size = k.size;
+        e.sizeSpread = k.sizeSpread;
+        e.growth = k.growth;
+        e.windCoupling = k.wind;
+        e.gravity = k.gravity;
+        e.alphaLateStart = k.alphaLate;
+        e.brightnessFadeInEnd = k.brightIn;
+        e.brightnessFadeOutStart = k.brightOut;
+        return e;
     }
-    void Steam(Vec3 at, Vec3 dir) {
-        ArenaEmitterRecord& e = Emitter("steam", at, 24, 1.6f);
-        e.direction[0] = dir.x;
-        e.direction[1] = dir.y;
-        e.direction[2] = dir.z;
-        e.directionSpread[0] = e.directionSpread[1] = e.directionSpread[2] = 0.15f;
-        e.speed = 1.6f;
-        e.speedSpread = 0.4f;
-        e.size = 0.25f;
-        e.growth = 0.7f;
-        e.windCoupling = 0.3f;
-        e.gravity = -0.2f;
-    }
-    void Dust(Vec3 at, Vec3 spread) {
-        ArenaEmitterRecord& e = Emitter("dust", at, 30, 6);
-        e.positionSpread[0] = spread.x;
-        e.positionSpread[1] = spread.y;
-        e.positionSpread[2] = spread.z;
-        e.directionSpread[0] = e.directionSpread[2] = 1;
-        e.speed = 0.1f;
-        e.size = 0.6f;
-        e.sizeSpread = 0.3f;
-        e.growth = 0.2f;
-        e.windCoupling = 0.4f;
-        e.alphaLateStart = 0.5f;
-        e.brightnessFadeInEnd = 0.3f;
-        e.brightnessFadeOutStart = 0.5f;
-    }
-    void Sparks(Vec3 at) {
-        ArenaEmitterRecord& e = Emitter("spark", at, 40, 0.8f);
-        e.directionSpread[0] = e.directionSpread[2] = 0.8f;
-        e.speed = 2.5f;
-        e.speedSpread = 1.0f;
-        e.size = 0.06f;
-        e.sizeSpread = 0.02f;
-        e.gravity = 6;
-        e.alphaLateStart = 0.7f;
-        e.brightnessFadeInEnd = 0.02f;
-        e.brightnessFadeOutStart = 0.4f;
-        e.angularSpeed = 0;
-    }
+    void Smoke(Vec3 at) { Emit(kSmoke, at, {0, 1, 0}, {0.15f, 0, 0.15f}); }
+    void Steam(Vec3 at, Vec3 dir) { Emit(kSteam, at, dir, {}); }
+    void Dust(Vec3 at, Vec3 spread) { Emit(kDust, at, {0, 1, 0}, spread); }
+    void Sparks(Vec3 at) { Emit(kSparks, at, {0, 1, 0}, {}).angularSpeed = 0; }
     void Sound(const char* name, Vec3 at, float volume, uint32_t delayMin, uint32_t delayMax,
                uint32_t type, float minDistance = 2) {
         ArenaSoundRecord s;
@@ -493,7 +477,6 @@ bool Basen(const std::string& dir) {
     a.Crate(8.5f, 0, -6.8f, -0.3f);
     a.Cart(-7, -5, -0.3f);
     a.Barrel(12.5f, -7.5f);
-    for (const char* w : {"bottle.x", "walek.x", "rondel.x", "kij.x", "przepychaczka.x"}) (void)w;
     a.Weapon("bottle.x", -6, 3.2f, 0.4f);
     a.Weapon("walek.x", 5.5f, -3.6f, 1.3f);
     a.Weapon("rondel.x", 7, 3.1f, 2.0f);
@@ -576,7 +559,7 @@ bool Zlomowisko(const std::string& dir) {
             3.2f + 1.4f * std::sin(angle * 1.7f) * (i % 2 ? 1 : -1) * 1.0f + (i % 2 ? 0 : -6.4f),
             angle);
     }
-    a.Smoke({-6, 1.0f, 6}, 1.0f);
+    a.Smoke({-6, 1.0f, 6});
     a.Sparks({-6, 1.0f, 6});
     a.lighting.lights.push_back({{-6, 1.4f, 6}, {1.0f, 0.6f, 0.25f}, 6});
     a.Dust({0, 0.3f, 2}, {10, 0.2f, 8});

@@ -18,6 +18,8 @@ bool WriteArenas(const std::string& dir);
 bool WriteArenaSounds(const std::string& dir);
 // Draws each arena of a written data tree from a fixed viewpoint into shotDir as PNG files.
 bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
+// The side view of the shots, looking at the fighters' start marks.
+void PlaceShotCamera(float aspect);
 // The arena files makedata writes, in location order.
 extern const char* const kArenaFiles[8];
 

@@ -19,10 +19,14 @@
 
 namespace {
 
+// Other tests of the process put stand-in meshes behind the physics; these use real ones.
+const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
+
 class GeneratedArenas : public GfxFixture {
 protected:
     void SetUp() override {
         GfxFixture::SetUp();
+        g_PhysMeshHooks = kRealMeshHooks;
         ASSERT_TRUE(WriteArenas(dir));
         g_VideoSettings.dynamicObjects = 1;
         g_VideoSettings.arenaWeapons = 1;
@@ -90,10 +94,7 @@ TEST_F(GeneratedArenas, EveryArenaLoadsSettlesAndDraws) {
         }
         EXPECT_GT(props, 0);
 
-        g_Camera = CCamera{};
-        g_Camera.eye[0] = 0, g_Camera.eye[1] = 2.1f, g_Camera.eye[2] = -6.8f;
-        g_Camera.lookAt[0] = 0, g_Camera.lookAt[1] = 1.3f, g_Camera.lookAt[2] = 2;
-        g_Camera.aspect = float(kWidth) / kHeight;
+        PlaceShotCamera(float(kWidth) / kHeight);
         g_pDevice->BeginScene();
         RenderScene();
         g_pDevice->EndScene();
