@@ -181,9 +181,9 @@ Rgba Shade(Surface s, float u, float v) {
         case Surface::CarBlue:
         case Surface::CarGrey: {
             float n = Fbm(u, v, 161, 3, 2);
-            float band = v > 0.3f && v < 0.55f ? 1.0f : 0.0f;  // windows
-            if (band > 0 && Frac(u * 2) > 0.08f) return C(0.15f, 0.2f, 0.25f + 0.1f * (1 - v));
-            float k = 0.85f + 0.2f * n;
+            float seam = GridDist(u, 3) < 0.006f ? 0.6f : 1.0f;
+            float scratch = Fbm(u * 4, v, 163, 3, 8) > 0.72f ? 0.8f : 1.0f;
+            float k = (0.85f + 0.2f * n) * seam * scratch;
             if (s == Surface::CarRed) return Scale(0.65f, 0.12f, 0.1f, k);
             if (s == Surface::CarBlue) return Scale(0.15f, 0.3f, 0.6f, k);
             return Scale(0.55f, 0.56f, 0.58f, k);
@@ -209,6 +209,11 @@ Rgba Shade(Surface s, float u, float v) {
             float n = Fbm(u, v, 191, 3, 8);
             return Scale(0.6f, 0.12f, 0.12f, 0.8f + 0.3f * n);
         }
+        case Surface::CarGlass: {
+            if (GridDist(u, 2) < 0.04f || v < 0.06f || v > 0.94f) return C(0.12f, 0.12f, 0.13f);
+            float sky = 1 - v;
+            return C(0.18f + 0.25f * sky, 0.22f + 0.28f * sky, 0.28f + 0.3f * sky);
+        }
         case Surface::TestGrid: {
             bool check = (int(u * 4) + int(v * 4)) % 2 == 0;
             float line = std::min(GridDist(u, 16), GridDist(v, 16)) < 0.04f ? 0.85f : 1.0f;
@@ -229,6 +234,7 @@ float Shine(Surface s) {
         case Surface::CarRed:
         case Surface::CarBlue:
         case Surface::CarGrey:
+        case Surface::CarGlass:
             return 0.6f;
         case Surface::SteelPlate:
         case Surface::FactoryWindow:
@@ -252,12 +258,13 @@ Image Render(Surface s) {
 }  // namespace
 
 std::string SurfaceFile(Surface s) {
-    static const char* const names[] = {
-        "concrete", "concrete_lines", "brick",    "tiles_white", "tiles_pool", "water",
-        "asphalt",  "parking_lines",  "dirt",     "sand",        "steel",      "rust",
-        "crate",    "planks",         "pallet",   "facade",      "window",     "sky",
-        "mat",      "chainlink",      "rubber",   "car_red",     "car_blue",   "car_grey",
-        "plastic",  "lamp",           "scaffold", "grass",       "seats",      "testgrid",
+    static const char* const names[int(Surface::CarGlass) + 1] = {
+        "concrete",  "concrete_lines", "brick",    "tiles_white", "tiles_pool", "water",
+        "asphalt",   "parking_lines",  "dirt",     "sand",        "steel",      "rust",
+        "crate",     "planks",         "pallet",   "facade",      "window",     "sky",
+        "mat",       "chainlink",      "rubber",   "car_red",     "car_blue",   "car_grey",
+        "plastic",   "lamp",           "scaffold", "grass",       "seats",      "testgrid",
+        "car_glass",
     };
     return std::string(names[int(s)]) + (s == Surface::ChainLink ? ".png" : ".jpg");
 }

@@ -35,6 +35,7 @@ enum class Surface {
     Grass,
     Seats,
     TestGrid,
+    CarGlass,
 };
 
 // Writes the surface as a texture (JPEG, PNG for ChainLink) with its specular-level companion.

@@ -129,6 +129,23 @@ public:
         lighting.occluders.push_back({{base.x - r * 0.8f, base.y, base.z - r * 0.8f},
                                       {base.x + r * 0.8f, base.y + h, base.z + r * 0.8f}});
     }
+    // A car: body, cabin with its glass, four wheels; lengthwise along x or z.
+    void Car(Vec3 at, bool alongX, Surface paint) {
+        auto box = [&](Vec3 lo, Vec3 hi) {
+            return alongX ? std::pair{at + lo, at + hi}
+                          : std::pair{at + Vec3{lo.z, lo.y, lo.x}, at + Vec3{hi.z, hi.y, hi.x}};
+        };
+        auto [blo, bhi] = box({-2.1f, 0.28f, -0.87f}, {2.1f, 0.85f, 0.87f});
+        Solid(blo, bhi, paint, 4.2f);
+        auto [clo, chi] = box({-1.0f, 0.85f, -0.8f}, {1.1f, 1.38f, 0.8f});
+        Solid(clo, chi, Surface::CarGlass, 1.1f);
+        int rubber = M(fixtures, Surface::Rubber);
+        for (float dx : {-1.35f, 1.35f})
+            for (float dz : {-0.8f, 0.8f}) {
+                Vec3 w = alongX ? Vec3{dx, 0.32f, dz} : Vec3{dz, 0.32f, dx};
+                fixtures.Wheel(at + w, 0.32f, 0.2f, 10, rubber, 0.6f, !alongX);
+            }
+    }
     // Drawn after the fighters, no physics.
     void Deco(Vec3 lo, Vec3 hi, Surface s, float tile = 1, unsigned faces = 63) {
         deco.Box(lo, hi, M(deco, s), tile, faces);
@@ -516,21 +533,21 @@ bool Zlomowisko(const std::string& dir) {
     Arena a(dir, "zlomowisko", "Zlomowisko");
     Outdoors(a, Surface::Dirt, 6);
     // Car wrecks, some stacked, a row of containers, tyre heaps.
-    struct Car {
-        float x, y, z;
-        Surface paint;
-    } cars[] = {{9, 0, 7, Surface::CarRed},           {9.3f, 1.3f, 7.1f, Surface::CarBlue},
-                {13, 0, 6, Surface::CarGrey},         {-9, 0, 8, Surface::CarBlue},
-                {-9.2f, 1.3f, 8.1f, Surface::CarRed}, {12, 0, -6, Surface::CarGrey}};
-    for (const Car& c : cars) {
-        a.Solid({c.x - 2.1f, c.y, c.z - 0.9f}, {c.x + 2.1f, c.y + 0.8f, c.z + 0.9f}, c.paint, 4.2f);
-        a.Solid({c.x - 1.0f, c.y + 0.8f, c.z - 0.8f}, {c.x + 1.1f, c.y + 1.3f, c.z + 0.8f}, c.paint,
-                2.1f);
-    }
-    a.Solid({-16, 0, 11}, {-10, 2.6f, 13.4f}, Surface::Rust, 3);
-    a.Solid({-9.6f, 0, 11}, {-3.6f, 2.6f, 13.4f}, Surface::Rust, 3);
-    a.Solid({-13, 2.6f, 11.2f}, {-7, 5.2f, 13.6f}, Surface::Rust, 3);
-    a.Solid({4, 0, 12}, {10, 2.6f, 14.4f}, Surface::Rust, 3);
+    a.Car({-2.4f, 0, 11}, true, Surface::CarRed);
+    a.Car({-2.1f, 1.38f, 11.2f}, true, Surface::CarBlue);
+    a.Car({2.6f, 0, 11.6f}, true, Surface::CarGrey);
+    a.Car({2.4f, 1.38f, 11.4f}, true, Surface::CarRed);
+    a.Car({2.7f, 2.76f, 11.5f}, true, Surface::CarBlue);
+    a.Car({9, 0, 7}, true, Surface::CarBlue);
+    a.Car({13.5f, 0, 2}, false, Surface::CarGrey);
+    a.Car({-10, 0, 7}, true, Surface::CarGrey);
+    a.Car({12, 0, -6}, true, Surface::CarRed);
+    // Containers behind the fence, one on top of two.
+    a.Solid({-14, 0, 18}, {-8, 2.6f, 20.4f}, Surface::Rust, 3);
+    a.Solid({-7.6f, 0, 18}, {-1.6f, 2.6f, 20.4f}, Surface::Rust, 3);
+    a.Solid({-11, 2.6f, 18.2f}, {-5, 5.2f, 20.6f}, Surface::Rust, 3);
+    a.Solid({5, 0, 18}, {11, 2.6f, 20.4f}, Surface::Rust, 3);
+    a.Solid({-16, 0, -9}, {-13.6f, 2.6f, -3}, Surface::Rust, 3);
     for (float x : {-14.0f, -13.2f}) a.Cylinder({x, 0, 3}, 0.38f, 1.2f, Surface::Rubber, 0.6f);
     a.Cylinder({-13.6f, 1.2f, 3.4f}, 0.38f, 0.5f, Surface::Rubber, 0.6f);
     a.Cylinder({-6, 0, 6}, 0.32f, 0.9f, Surface::Rust, 1);  // the fire barrel
@@ -622,25 +639,20 @@ bool Parking(const std::string& dir) {
     Arena a(dir, "parking", "Parking");
     a.Room({-16, 0, -10}, {16, 3.2f, 12}, Surface::ParkingLines, Surface::Concrete,
            Surface::Concrete, true, 2.5f, 3);
-    a.lighting.ambient = {0.14f, 0.15f, 0.16f};
+    a.lighting.ambient = {0.2f, 0.21f, 0.23f};
     for (float x : {-12.0f, -6.0f, 6.0f, 12.0f})
         for (float z : {-5.0f, 5.0f})
             a.Solid({x - 0.3f, 0, z - 0.3f}, {x + 0.3f, 3.2f, z + 0.3f}, Surface::Concrete, 1);
     Surface paints[] = {Surface::CarRed, Surface::CarGrey, Surface::CarBlue, Surface::CarGrey,
                         Surface::CarRed};
-    for (int i = 0; i < 5; ++i) {
-        float x = -10 + 5 * i;
-        a.Solid({x - 0.9f, 0.15f, 8}, {x + 0.9f, 0.9f, 11.8f}, paints[i], 4);
-        a.Solid({x - 0.8f, 0.9f, 9.2f}, {x + 0.8f, 1.4f, 11}, paints[i], 2);
-        for (float dz : {8.6f, 11.2f})
-            for (float dx : {-0.85f, 0.85f})
-                a.Solid({x + dx - 0.1f, 0, dz - 0.3f}, {x + dx + 0.1f, 0.4f, dz + 0.3f},
-                        Surface::Rubber, 0.6f);
-    }
+    for (int i = 0; i < 5; ++i) a.Car({-10.0f + 5 * i, 0, 9.9f}, false, paints[i]);
     a.Solid({-15.9f, 0, -9}, {-15.4f, 1.2f, -2}, Surface::Concrete, 1);
     a.Solid({10, 0, -9.9f}, {15, 2.6f, -9.5f}, Surface::SteelPlate, 2);
     for (float x = -12; x <= 12; x += 6)
-        for (float z : {-2.0f, 6.5f}) a.Lamp({x, 3.15f, z}, kCool, 9);
+        for (float z : {-2.0f, 6.5f}) a.Lamp({x, 3.15f, z}, kCool, 11);
+    // A hazard band along the walls at bumper height.
+    a.deco.Box({-15.98f, 0.7f, -9.98f}, {15.98f, 1.0f, 11.98f}, a.M(a.deco, Surface::Scaffold),
+               1.2f, 1 | 2 | 32, true);
     a.ShopCart(-4, 4, 0.3f);
     a.ShopCart(4.5f, -4, 2.4f);
     a.CrateStack(-8, -7, 2, 0.2f);
