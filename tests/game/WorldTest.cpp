@@ -166,7 +166,9 @@ TEST_F(WorldTest, StaticWeaponIsAWeaponAndDecorationHasNoPhysicsOrSound) {
     ArenaObjectRecord decoration = Record(6, {3, 0.4f, 4}, kCrate);
     decoration.decoration = 1;
     a.objects = {staticWeapon, decoration, Record(7, {-3, 0.4f, 4}, kCrate)};
-    a.shapes = {CrateShape(6), CrateShape(7)};
+    ArenaShapeRecord unknownKind = CrateShape(7);
+    unknownKind.type = 7;
+    a.shapes = {CrateShape(6), CrateShape(7), unknownKind};
     ASSERT_EQ(Load(a), kOk);
     EXPECT_EQ(world.weapons.size(), 1u);
     ASSERT_EQ(world.meshCount, 2) << "the decoration and the crate, not the weapon";
@@ -177,6 +179,7 @@ TEST_F(WorldTest, StaticWeaponIsAWeaponAndDecorationHasNoPhysicsOrSound) {
     CPhysObject* crate = world.physics->FindObject(7);
     ASSERT_NE(crate, nullptr);
     EXPECT_NE(crate->sound, nullptr) << "the crate found its sound";
+    EXPECT_EQ(crate->geomCount, 1) << "a shape of no known kind is skipped";
     size_t objectSounds = 0;
     for (CPhysObject* o = world.physics->objectsHead; o; o = o->next)
         objectSounds += o->sound != nullptr;
