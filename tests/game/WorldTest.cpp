@@ -10,6 +10,7 @@
 #include "Config.h"
 #include "Fighter/Fighter.h"
 #include "TestSupport.h"
+#include "engine/physics/PhysicsTestUtil.h"
 #include "engine/input/Timer.h"
 #include "engine/physics/ContactMemory.h"
 #include "engine/physics/PhysWorld.h"
@@ -30,20 +31,14 @@
 
 namespace {
 
+// Other tests of the process put stand-in meshes behind the physics; these use real ones.
+const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
+
 constexpr const char* kCrate = "Meshes\\Dynamic\\skrzynka.x";
 constexpr const char* kFloor = "Meshes\\Test\\floor.x";
 
 ArenaObjectRecord Record(uint32_t id, Vec3 pos, const char* path, bool isStatic = false) {
-    ArenaObjectRecord r{};
-    r.id = id;
-    r.position[0] = pos.x;
-    r.position[1] = pos.y;
-    r.position[2] = pos.z;
-    r.orientation[3] = 1;
-    r.scale[0] = r.scale[1] = r.scale[2] = 1;
-    std::strncpy(r.meshPath, path, sizeof r.meshPath - 1);
-    r.isStatic = isStatic;
-    return r;
+    return MakeObjectRecord(id, pos, isStatic, path);
 }
 
 ArenaObjectRecord WeaponRecord(uint32_t id, float x) {
@@ -60,6 +55,7 @@ class WorldTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        g_PhysMeshHooks = kRealMeshHooks;
         savedVideo = g_VideoSettings;
         g_VideoSettings.dynamicObjects = 1;
         g_VideoSettings.arenaWeapons = 1;
@@ -170,7 +166,9 @@ TEST_F(WorldTest, StaticWeaponIsAWeaponAndDecorationHasNoPhysicsOrSound) {
     ArenaObjectRecord decoration = Record(6, {3, 0.4f, 4}, kCrate);
     decoration.decoration = 1;
     a.objects = {staticWeapon, decoration, Record(7, {-3, 0.4f, 4}, kCrate)};
-    a.shapes = {CrateShape(6), CrateShape(7)};
+    ArenaShapeRecord unknownKind = CrateShape(7);
+    unknownKind.type = 7;
+    a.shapes = {CrateShape(6), CrateShape(7), unknownKind};
     ASSERT_EQ(Load(a), kOk);
     EXPECT_EQ(world.weapons.size(), 1u);
     ASSERT_EQ(world.meshCount, 2) << "the decoration and the crate, not the weapon";
@@ -181,6 +179,7 @@ TEST_F(WorldTest, StaticWeaponIsAWeaponAndDecorationHasNoPhysicsOrSound) {
     CPhysObject* crate = world.physics->FindObject(7);
     ASSERT_NE(crate, nullptr);
     EXPECT_NE(crate->sound, nullptr) << "the crate found its sound";
+    EXPECT_EQ(crate->geomCount, 1) << "a shape of no known kind is skipped";
     size_t objectSounds = 0;
     for (CPhysObject* o = world.physics->objectsHead; o; o = o->next)
         objectSounds += o->sound != nullptr;

@@ -117,8 +117,17 @@ void MeshBuilder::Cylinder(Vec3 base, float radius, float height, int segments, 
     }
 }
 
-void MeshBuilder::Wheel(Vec3 c, float radius, float width, int segments, int material, float tile) {
+void MeshBuilder::Wheel(Vec3 c, float radius, float width, int segments, int material, float tile,
+                        bool alongX) {
     float hz = width / 2;
+    // A quarter turn about y keeps the faces' winding.
+    auto Quad = [&](Vec3 a, Vec3 b, Vec3 d, Vec3 e, int m, float t) {
+        auto turn = [&](Vec3 p) {
+            Vec3 r = p - c;
+            return alongX ? c + Vec3{r.z, r.y, -r.x} : p;
+        };
+        this->Quad(turn(a), turn(b), turn(d), turn(e), m, t);
+    };
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         Vec3 r0{radius * std::cos(a0), radius * std::sin(a0), 0};

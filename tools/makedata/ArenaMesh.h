@@ -43,8 +43,9 @@ public:
     void Box(Vec3 lo, Vec3 hi, int material, float tile, unsigned faces = 63, bool inward = false);
     // An upright cylinder's side and top.
     void Cylinder(Vec3 base, float radius, float height, int segments, int material, float tile);
-    // A cylinder lying along z (a wheel), both caps.
-    void Wheel(Vec3 centre, float radius, float width, int segments, int material, float tile);
+    // A cylinder lying along z (a wheel), both caps; along x when turned.
+    void Wheel(Vec3 centre, float radius, float width, int segments, int material, float tile,
+               bool alongX = false);
 
     XMeshData mesh;
     std::vector<Vec3> bounds;  // min, max once anything was added

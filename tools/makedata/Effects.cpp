@@ -132,6 +132,10 @@ technique CubeLit {
     pass P0 {
         VertexShader = DynamicVS;
         PixelShader = DynamicPS;
+        // Wire and mesh textures show through where their alpha is clear.
+        AlphaTestEnable = true;
+        AlphaFunc = Greater;
+        AlphaRef = 128;
     }
 }
 )";

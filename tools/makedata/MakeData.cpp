@@ -26,6 +26,7 @@ bool WriteDataTree(const std::string& dir) {
         {"intro video", WriteIntroVideo},
         {"menu art", WriteMenuArt},
         {"comic slides", WriteComicSlides},
+        {"arenas", WriteArenas},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -45,6 +45,15 @@ std::vector<int16_t> IntroSound();
 
 // Draws the menu frame from the data tree in dataDir at the size given, into a PNG file.
 int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height);
+// The eight arena files with their meshes, lightmaps, textures, props and sounds.
+bool WriteArenas(const std::string& dir);
+bool WriteArenaSounds(const std::string& dir);
+// Draws each arena of a written data tree from a fixed viewpoint into shotDir as PNG files.
+bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
+// The side view of the shots, looking at the fighters' start marks.
+void PlaceShotCamera(float aspect);
+// The arena files makedata writes, in location order.
+extern const char* const kArenaFiles[8];
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

@@ -9,10 +9,13 @@ int main(int argc, char** argv) {
         return WriteFighterSheets(argv[2]) && WriteWeaponSheet(argv[2]) ? 0 : 1;
     if (argc == 6 && std::strcmp(argv[1], "--shot") == 0)
         return WriteMenuShot(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makedata DIR\n       makedata --sheet DIR\n"
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--shots") == 0)) {
+        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]\n"
+                             "       makedata --sheet DIR\n"
                              "       makedata --shot DIR OUT.png WIDTH HEIGHT\n");
         return 2;
     }
-    return WriteDataTree(argv[1]) ? 0 : 1;
+    if (!WriteDataTree(argv[1])) return 1;
+    if (argc == 4 && !WriteArenaShots(argv[1], argv[3])) return 1;
+    return 0;
 }

@@ -236,26 +236,7 @@ void RenderFrame() {
     if (!g_pDevice) return;
     if (Succeeded(g_pDevice->BeginScene())) {
         if (!g_MenuManager || !g_MenuManager->IsBackgroundShown()) {
-            g_pDevice->Clear(1 | 2 | 4, kClearColour, 1.0f, 0);
-            g_Camera.Apply();
-            Vec3 eye = g_Camera.GetEye();
-            Vec4 light;
-            WorldLight().GetVector(light);
-            g_ResourceManager.SetFloatAll("Time", float(g_Timer.GetTime()));
-            g_ResourceManager.SetVectorAll("Cam", {eye.x, eye.y, eye.z, 0});
-            g_ResourceManager.SetVectorAll("Lgh", light);
-            g_ResourceManager.SetMatrixAll("View", g_matView);
-            g_ResourceManager.SetMatrixAll("ViewProj", g_matViewProj);
-            g_ResourceManager.SetMatrixAll("Projection", g_matProjection);
-            g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::CCW));
-            g_pDevice->SetRenderState(RS::Lighting, 0);
-            g_pDevice->SetRenderState(RS::ZEnable, 1);
-            g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
-            ApplyTextureFilter(g_pDevice, g_VideoSettings.textureFilter);
-            g_Fog.Apply(g_pDevice);
-            g_World.Render();
-            RenderShadows();
-            RenderFade();
+            RenderScene();
             DrawHelpText();
             g_DebugWatch.Draw();
         }
@@ -263,6 +244,29 @@ void RenderFrame() {
         g_pDevice->EndScene();
     }
     if (g_pDevice->Present() == kDeviceLost) g_deviceLostExit();
+}
+
+void RenderScene() {
+    g_pDevice->Clear(1 | 2 | 4, kClearColour, 1.0f, 0);
+    g_Camera.Apply();
+    Vec3 eye = g_Camera.GetEye();
+    Vec4 light;
+    WorldLight().GetVector(light);
+    g_ResourceManager.SetFloatAll("Time", float(g_Timer.GetTime()));
+    g_ResourceManager.SetVectorAll("Cam", {eye.x, eye.y, eye.z, 0});
+    g_ResourceManager.SetVectorAll("Lgh", light);
+    g_ResourceManager.SetMatrixAll("View", g_matView);
+    g_ResourceManager.SetMatrixAll("ViewProj", g_matViewProj);
+    g_ResourceManager.SetMatrixAll("Projection", g_matProjection);
+    g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::CCW));
+    g_pDevice->SetRenderState(RS::Lighting, 0);
+    g_pDevice->SetRenderState(RS::ZEnable, 1);
+    g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
+    ApplyTextureFilter(g_pDevice, g_VideoSettings.textureFilter);
+    g_Fog.Apply(g_pDevice);
+    g_World.Render();
+    RenderShadows();
+    RenderFade();
 }
 
 void ClearAndPresent() {

@@ -32,6 +32,8 @@ HResult CreateDeviceResources();
 void ReleaseDeviceResources();
 // One frame of a running match.
 void RenderFrame();
+// The match's scene inside a begun frame: camera, world, shadows and fade.
+void RenderScene();
 void RenderShadows();
 void RenderFade();
 void DrawHelpText();
