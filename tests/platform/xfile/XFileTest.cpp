@@ -496,6 +496,39 @@ TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
         XLoadMeshHierarchyFromFile((dir + "/missing.x").c_str(), 0, &alloc, &root, nullptr)));
 }
 
+// Thousands of frames, each moved by an animation of one set: every frame must be bound to
+// its animation, and the binding must not cost a pass over all sets per frame (a file of this
+// size took minutes that way).
+TEST(XHierarchy, ManyFramesAreEachBoundToTheirAnimation) {
+    ScopedWorkingDir cwd;
+    const int kFrames = 6000;
+    std::string text = "xof 0303txt 0032\nAnimTicksPerSecond { 10; }\nFrame Root {\n";
+    for (int i = 0; i < kFrames; ++i) text += " Frame Bone" + std::to_string(i) + " { }\n";
+    text += "}\nAnimationSet Spread {\n";
+    for (int i = 0; i < kFrames; ++i)
+        text += " Animation { {bone" + std::to_string(i) + "} AnimationKey { 2; 1; 0;3;" +
+                std::to_string(i) + ",1,2;;; } }\n";
+    text += "}\n";
+    std::string path = cwd.dir + "/many.x";
+    ASSERT_TRUE(WriteText(path, text));
+    RecordingAllocator alloc;
+    XFrame* root = nullptr;
+    CXAnimationController* ctrl = nullptr;
+    ASSERT_TRUE(
+        Succeeded(XLoadMeshHierarchyFromFile(path.c_str(), kMeshManaged, &alloc, &root, &ctrl)));
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->AdvanceTime(0.05);
+    int moved = 0, i = 0;
+    for (XFrame* f = root->firstChild; f; f = f->sibling, ++i) {
+        ASSERT_EQ(f->name, "Bone" + std::to_string(i));
+        const Mat4& m = f->transformationMatrix;
+        if (m.m[3][0] == float(i) && m.m[3][1] == 1 && m.m[3][2] == 2) ++moved;
+    }
+    EXPECT_EQ(moved, kFrames);
+    ctrl->Release();
+    XFrameDestroy(root, &alloc);
+}
+
 TEST(XMesh, ClonesToTheLayoutsTheGameUses) {
     XMeshData d;
     d.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
