@@ -77,16 +77,22 @@ TEST(XFile, ReadsHandWrittenTextFile) {
     ASSERT_EQ(root.children[0].meshes.size(), 1u);
     const XMeshData& m = root.children[0].meshes[0];
     EXPECT_EQ(m.name, "Quad");
-    ASSERT_EQ(m.positions.size(), 5u);
+    // The quad splits into a fan; vertices keep their file order. Corners 0 and 1 are shared
+    // by faces of different normals, so the triangle gets copies of them after the file's.
+    ASSERT_EQ(m.positions.size(), 7u);
     EXPECT_EQ(m.positions[4], Vec3(0, 0, 1));
-    // The quad splits into a fan; vertices keep their file order.
-    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 3, 2, 0, 2, 1, 0, 1, 4}));
+    EXPECT_EQ(m.positions[5], Vec3(0, 0, 0));
+    EXPECT_EQ(m.positions[6], Vec3(1, 0, 0));
+    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 3, 2, 0, 2, 1, 5, 6, 4}));
     EXPECT_EQ(m.faceAttributes, (std::vector<uint32_t>{1, 1, 0}));
-    ASSERT_EQ(m.normals.size(), 5u);
+    ASSERT_EQ(m.normals.size(), 7u);
+    EXPECT_EQ(m.normals[0], Vec3(0, 0, -1));
     EXPECT_EQ(m.normals[2], Vec3(0, 0, -1));
     EXPECT_EQ(m.normals[4], Vec3(0, 1, 0));
+    EXPECT_EQ(m.normals[5], Vec3(0, 1, 0));
     EXPECT_EQ(m.texSets, 1);
     EXPECT_FLOAT_EQ(m.tex[0][4].x, 0.5f);
+    EXPECT_FLOAT_EQ(m.tex[0][6].x, 1.0f);
     ASSERT_EQ(m.materials.size(), 2u);
     EXPECT_FLOAT_EQ(m.materials[0].diffuse[0], 1);
     EXPECT_FLOAT_EQ(m.materials[0].power, 5);
@@ -95,7 +101,9 @@ TEST(XFile, ReadsHandWrittenTextFile) {
     ASSERT_TRUE(m.hasSkin);
     ASSERT_EQ(m.bones.size(), 2u);
     EXPECT_EQ(m.bones[1].name, "Child");
-    EXPECT_EQ(m.bones[0].vertices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(m.bones[0].vertices, (std::vector<uint32_t>{0, 1, 5, 6}));
+    EXPECT_EQ(m.bones[0].weights, (std::vector<float>{1, 0.5f, 1, 0.5f}));
+    EXPECT_EQ(m.bones[1].vertices, (std::vector<uint32_t>{1, 6}));
     EXPECT_FLOAT_EQ(m.bones[1].offset.m[3][1], -1);
     ASSERT_EQ(s.animationSets.size(), 1u);
     const XAnimationData& a = s.animationSets[0].animations[0];
