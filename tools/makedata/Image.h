@@ -24,6 +24,9 @@ float TileNoise(float x, float y, int period, uint32_t seed);
 bool WriteJpg(const std::string& dir, const std::string& relativePath, const Image& image,
               int quality = 90);
 bool WritePng(const std::string& dir, const std::string& relativePath, const Image& image);
+// Writes bytes to dir/relativePath, creating the folders on the way.
+bool WriteDataFile(const std::string& dir, const std::string& relativePath,
+                   const std::vector<uint8_t>& bytes);
 // Creates the folders of dir/relativePath's parent.
 bool MakeParentDirs(const std::string& dir, const std::string& relativePath);
 std::string JoinDataPath(const std::string& dir, const std::string& relativePath);

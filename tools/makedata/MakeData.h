@@ -13,6 +13,9 @@ bool WriteSkeleton(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
+// The seed files of the readers' fuzz targets: DIR/NAME/... for each target NAME.
+bool WriteFuzzSeeds(const std::string& dir);
+
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();
 // The text of an effect file makedata writes ("default", "dynamic", "AnimMesh", "shadow",
