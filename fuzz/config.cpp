@@ -1,0 +1,15 @@
+// config.cpp: the settings file as the game loads it at start.
+#include "Config.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzEnterTempDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzWriteInput("config.cfg", data, size);
+    LoadConfig();
+    LockPasswordIsDigest();
+    return 0;
+}
