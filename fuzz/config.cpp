@@ -2,13 +2,8 @@
 #include "Config.h"
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzEnterTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzWriteInput("config.cfg", data, size);
+    FuzzInputFile file("config.cfg", data, size);
     LoadConfig();
     LockPasswordIsDigest();
     return 0;

@@ -12,7 +12,6 @@ GfxDevice* g_device = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    FuzzEnterTempDir();
     WindowHandle window = nullptr;
     PresentParams params;
     params.backBufferWidth = 64;
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzWriteInput("image.jpg", data, size);
+    FuzzInputFile file("image.jpg", data, size);
     ImageInfo info;
     GfxGetImageInfo("image.jpg", info);
     for (int side : {0, 16}) {

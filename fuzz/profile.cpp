@@ -2,13 +2,8 @@
 #include "FuzzSupport.h"
 #include "profile/Profile.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzEnterTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzWriteInput("profile.prf", data, size);
+    FuzzInputFile file("profile.prf", data, size);
     g_Profiles.Load();
     for (int32_t i = 0; i < g_Profiles.GetCount(); ++i) {
         ProfileRecord* r = g_Profiles.GetProfile(i);

@@ -48,13 +48,8 @@ public:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzEnterTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzWriteInput("model.x", data, size);
+    FuzzInputFile file("model.x", data, size);
     Allocator alloc;
     XFrame* root = nullptr;
     CXAnimationController* controller = nullptr;
