@@ -117,7 +117,8 @@ struct Reader {
         return it == named.end() ? nullptr : it->second;
     }
 
-    // The object a reference names, when it may be read there once more.
+    // Whether a referenced object may be read where it is named: not from within itself, and
+    // not beyond what the file's own size allows.
     bool Follow(const XNode& target) {
         for (const XNode* r : reading)
             if (r == &target) return Fail("reference loop at " + target.name);
@@ -352,18 +353,16 @@ struct Reader {
     }
 
     bool ReadFrameChild(const XNode& c, XFrameData& frame, int depth) {
-        {
-            if (c.type == "FrameTransformMatrix") {
-                Members m(c);
-                frame.transform = m.Matrix();
-                if (!m.Ok()) return Fail("bad frame matrix");
-            } else if (c.type == "Frame") {
-                frame.children.emplace_back();
-                if (!ReadFrame(c, frame.children.back(), depth + 1)) return false;
-            } else if (c.type == "Mesh") {
-                frame.meshes.emplace_back();
-                if (!ReadMesh(c, frame.meshes.back())) return false;
-            }
+        if (c.type == "FrameTransformMatrix") {
+            Members m(c);
+            frame.transform = m.Matrix();
+            if (!m.Ok()) return Fail("bad frame matrix");
+        } else if (c.type == "Frame") {
+            frame.children.emplace_back();
+            if (!ReadFrame(c, frame.children.back(), depth + 1)) return false;
+        } else if (c.type == "Mesh") {
+            frame.meshes.emplace_back();
+            if (!ReadMesh(c, frame.meshes.back())) return false;
         }
         return true;
     }
