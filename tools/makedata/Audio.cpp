@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-bool WriteBytes(const std::string& dir, const std::string& relativePath,
-                const std::vector<uint8_t>& bytes) {
+bool WriteDataFile(const std::string& dir, const std::string& relativePath,
+                   const std::vector<uint8_t>& bytes) {
     if (!MakeParentDirs(dir, relativePath)) return false;
     const std::string path = JoinDataPath(dir, relativePath);
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -19,6 +17,8 @@ bool WriteBytes(const std::string& dir, const std::string& relativePath,
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
+
+namespace {
 
 void AppendPage(const ogg_page& page, std::vector<uint8_t>& out) {
     out.insert(out.end(), page.header, page.header + page.header_len);
@@ -105,11 +105,11 @@ std::vector<uint8_t> EncodeWave(const Pcm& pcm) {
 }
 
 bool WriteWave(const std::string& dir, const std::string& relativePath, const Pcm& pcm) {
-    return WriteBytes(dir, relativePath, EncodeWave(pcm));
+    return WriteDataFile(dir, relativePath, EncodeWave(pcm));
 }
 
 bool WriteOgg(const std::string& dir, const std::string& relativePath, const Pcm& pcm,
               float quality) {
     std::vector<uint8_t> bytes;
-    return EncodeOgg(pcm, quality, bytes) && WriteBytes(dir, relativePath, bytes);
+    return EncodeOgg(pcm, quality, bytes) && WriteDataFile(dir, relativePath, bytes);
 }

@@ -25,6 +25,9 @@ float TileNoise(float x, float y, int period, uint32_t seed);
 bool WriteJpg(const std::string& dir, const std::string& relativePath, const Image& image,
               int quality = 90);
 bool WritePng(const std::string& dir, const std::string& relativePath, const Image& image);
+// Writes bytes to dir/relativePath, creating the folders on the way.
+bool WriteDataFile(const std::string& dir, const std::string& relativePath,
+                   const std::vector<uint8_t>& bytes);
 // Creates the folders of dir/relativePath's parent.
 bool MakeParentDirs(const std::string& dir, const std::string& relativePath);
 // A picture to make and write (JPEG when the path ends in .jpg, else PNG).

@@ -54,6 +54,8 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
 void PlaceShotCamera(float aspect);
 // The arena files makedata writes, in location order.
 extern const char* const kArenaFiles[8];
+// The seed files of the readers' fuzz targets: DIR/NAME/... for each target NAME.
+bool WriteFuzzSeeds(const std::string& dir);
 
 // The language file's text, as written into lang.ini.
 std::u16string LangIniText();

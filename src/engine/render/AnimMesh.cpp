@@ -42,6 +42,25 @@ double CountDown(double lock, double dt) {
     return left > 1e-9 ? left : 0.0;
 }
 
+// Visits a frame and its siblings in order, then the children of each from the last sibling
+// back (the order of a walk that recurses into the sibling before the child), with the parent
+// matrix of each level. Siblings are walked in a loop and children no deeper than the reader
+// nests objects, so no file can exhaust the stack. Stops when visit returns false.
+template <typename Visit>
+bool WalkFrames(AnimFrame* first, const Mat4* parent, int depth, Visit&& visit) {
+    std::vector<AnimFrame*> chain;
+    for (AnimFrame* f = first; f; f = static_cast<AnimFrame*>(f->sibling)) {
+        if (!visit(f, parent)) return false;
+        chain.push_back(f);
+    }
+    if (depth >= kXMaxNesting) return true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->firstChild && !WalkFrames(static_cast<AnimFrame*>((*it)->firstChild),
+                                             &(*it)->combined, depth + 1, visit))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 HResult CAnimMeshAllocateHierarchy::CreateFrame(const char* name, XFrame** newFrame) {
@@ -302,15 +321,13 @@ HResult CAnimMesh::BindContainer(AnimMeshContainer* c) {
     return kOk;
 }
 
-HResult CAnimMesh::BindHierarchy(AnimFrame* frame) {
-    HResult hr = BindContainer(static_cast<AnimMeshContainer*>(frame->meshContainer));
-    if (Failed(hr)) return hr;
-    if (frame->sibling) {
-        hr = BindHierarchy(static_cast<AnimFrame*>(frame->sibling));
-        if (Failed(hr)) return hr;
-    }
-    if (frame->firstChild) return BindHierarchy(static_cast<AnimFrame*>(frame->firstChild));
-    return kOk;
+HResult CAnimMesh::BindHierarchy(AnimFrame* first) {
+    HResult hr = kOk;
+    WalkFrames(first, nullptr, 0, [&](AnimFrame* f, const Mat4*) {
+        hr = BindContainer(static_cast<AnimMeshContainer*>(f->meshContainer));
+        return Succeeded(hr);
+    });
+    return hr;
 }
 
 void CAnimMesh::SetAnimation(int32_t set, double startOffset, double blendTime, float speed,
@@ -348,28 +365,29 @@ void CAnimMesh::Update(double dt) {
     UpdateFrames(skeletonRoot, &world);
 }
 
-void CAnimMesh::UpdateFrames(AnimFrame* f, const Mat4* parent) {
-    Mat4& t = f->transformationMatrix;
-    if (!parent) {
-        f->combined = t;
-    } else if (rootLockXZ <= 0 && rootLockY <= 0) {
-        f->combined = t * *parent;
-    } else if (f->name && EqualsNoCase(f->name, "Bip01")) {
-        if (rootLockXZ > 0) {
-            t.m[3][0] = 0;
-            t.m[3][2] = 0;
+void CAnimMesh::UpdateFrames(AnimFrame* first, const Mat4* root) {
+    WalkFrames(first, root, 0, [&](AnimFrame* f, const Mat4* parent) {
+        Mat4& t = f->transformationMatrix;
+        if (!parent) {
+            f->combined = t;
+        } else if (rootLockXZ <= 0 && rootLockY <= 0) {
+            f->combined = t * *parent;
+        } else if (f->name && EqualsNoCase(f->name, "Bip01")) {
+            if (rootLockXZ > 0) {
+                t.m[3][0] = 0;
+                t.m[3][2] = 0;
+                f->combined = t * *parent;
+            }
+            if (rootLockY > 0) {
+                float y = f->combined.m[3][1];
+                f->combined = t * *parent;
+                f->combined.m[3][1] = y;
+            }
+        } else {
             f->combined = t * *parent;
         }
-        if (rootLockY > 0) {
-            float y = f->combined.m[3][1];
-            f->combined = t * *parent;
-            f->combined.m[3][1] = y;
-        }
-    } else {
-        f->combined = t * *parent;
-    }
-    if (f->sibling) UpdateFrames(static_cast<AnimFrame*>(f->sibling), parent);
-    if (f->firstChild) UpdateFrames(static_cast<AnimFrame*>(f->firstChild), &f->combined);
+        return true;
+    });
 }
 
 void CAnimMesh::SetPosition(float x, float y, float z) {
@@ -419,11 +437,12 @@ void CAnimMesh::RenderShadow() {
     if (visibleRoot) RenderFrames(visibleRoot, true);
 }
 
-void CAnimMesh::RenderFrames(AnimFrame* f, bool shadow) {
-    for (XMeshContainer* c = f->meshContainer; c; c = c->next)
-        RenderContainer(static_cast<AnimMeshContainer*>(c), shadow);
-    if (f->sibling) RenderFrames(static_cast<AnimFrame*>(f->sibling), shadow);
-    if (f->firstChild) RenderFrames(static_cast<AnimFrame*>(f->firstChild), shadow);
+void CAnimMesh::RenderFrames(AnimFrame* first, bool shadow) {
+    WalkFrames(first, nullptr, 0, [&](AnimFrame* f, const Mat4*) {
+        for (XMeshContainer* c = f->meshContainer; c; c = c->next)
+            RenderContainer(static_cast<AnimMeshContainer*>(c), shadow);
+        return true;
+    });
 }
 
 void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {

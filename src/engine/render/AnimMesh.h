@@ -90,6 +90,7 @@ public:
     double rootLockY = 0;
 
 private:
+    // Each walks the frame, its siblings and all their children.
     void UpdateFrames(AnimFrame* frame, const Mat4* parent);
     HResult BindHierarchy(AnimFrame* frame);
     HResult BindContainer(AnimMeshContainer* container);

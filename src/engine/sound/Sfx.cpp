@@ -152,34 +152,30 @@ HResult CSfx::LoadWave(const std::string& path, int type) {
     return Failed(r) ? kFail : kOk;
 }
 
-HResult CSfx::LoadOgg(const std::string& path, int type) {
-    std::vector<uint8_t> file;
-    if (!FsReadFile(path, file)) return kOk;  // a missing file is silence, not an error
+bool OggDecode(const std::vector<uint8_t>& file, bool monoOnly, WaveFormat& format,
+               std::vector<char>& pcm) {
+    pcm.clear();
     MemoryStream stream{&file, 0};
     const ov_callbacks callbacks = {MemRead, MemSeek, nullptr, MemTell};
     OggVorbis_File vf;
-    // A file that is not Ogg Vorbis is skipped.
-    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return kFail;
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) return false;
     const vorbis_info* info = ov_info(&vf, -1);
-    // Without a device nothing could hold the decoded sound.
-    if (!manager->HasDevice() || !info || info->channels < 1 || info->rate <= 0 ||
-        (info->channels > 1 && Is3DType(type))) {
+    if (!info || info->channels < 1 || info->rate <= 0 || (info->channels > 1 && monoOnly)) {
         ov_clear(&vf);
-        return kFail;
+        return false;
     }
-    WaveFormat format;
+    format = WaveFormat{};
     format.formatTag = kWaveFormatPcm;
     format.channels = uint16_t(info->channels);
     format.samplesPerSec = uint32_t(info->rate);
     format.bitsPerSample = 16;
     format.blockAlign = uint16_t(2 * info->channels);
     format.avgBytesPerSec = uint32_t(2 * info->channels * info->rate);
-    bytesPerSecond = format.avgBytesPerSec;
 
     // Sized from the stream's length where it tells one; grown by doubling otherwise.
     const ogg_int64_t frames = ov_pcm_total(&vf, -1);
     const uint64_t expected = frames > 0 ? uint64_t(frames) * format.blockAlign + 4096 : 1 << 20;
-    std::vector<char> pcm(size_t(std::min<uint64_t>(kOggDecodeLimit, expected)));
+    pcm.resize(size_t(std::min<uint64_t>(kOggDecodeLimit, expected)));
     size_t used = 0;
     int section = 0;
     while (used < kOggDecodeLimit) {
@@ -191,8 +187,22 @@ HResult CSfx::LoadOgg(const std::string& path, int type) {
         used += size_t(r);
     }
     ov_clear(&vf);
-    if (used == 0) return kFail;
-    HResult r = manager->CreateBufferFromMemory(sound, pcm.data(), used, format, type);
+    pcm.resize(used);
+    return true;
+}
+
+HResult CSfx::LoadOgg(const std::string& path, int type) {
+    std::vector<uint8_t> file;
+    if (!FsReadFile(path, file)) return kOk;  // a missing file is silence, not an error
+    // Without a device nothing could hold the decoded sound; a file that is not Ogg Vorbis
+    // is skipped.
+    if (!manager->HasDevice()) return kFail;
+    WaveFormat format;
+    std::vector<char> pcm;
+    if (!OggDecode(file, Is3DType(type), format, pcm)) return kFail;
+    bytesPerSecond = format.avgBytesPerSec;
+    if (pcm.empty()) return kFail;
+    HResult r = manager->CreateBufferFromMemory(sound, pcm.data(), pcm.size(), format, type);
     return Failed(r) ? kFail : kOk;
 }
 

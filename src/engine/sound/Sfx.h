@@ -55,6 +55,12 @@ static_assert(offsetof(ArenaSoundRecord, type) == 292);
 // The Ogg decoder's limit on one sound's PCM.
 constexpr size_t kOggDecodeLimit = 62914560;
 
+// Decodes a whole Ogg Vorbis file to 16-bit PCM (at most kOggDecodeLimit bytes; a damaged
+// stream keeps what decoded before the damage). False for a file that is not Ogg Vorbis, or
+// has more than one channel when monoOnly.
+bool OggDecode(const std::vector<uint8_t>& file, bool monoOnly, WaveFormat& format,
+               std::vector<char>& pcm);
+
 class CSfxManager;
 
 class CSfx {

@@ -344,6 +344,14 @@ bool IsSampler(GLenum type) {
 
 }  // namespace
 
+bool GfxParseEffect(const std::string& text, std::string& error) {
+    ParseResult parsed;
+    Parser parser(text);
+    if (parser.Parse(parsed)) return true;
+    error = parser.error;
+    return false;
+}
+
 HResult GfxEffect::CreateFromFile(GfxDevice* device, const std::string& path, GfxEffect** out) {
     *out = nullptr;
     std::vector<uint8_t> bytes;

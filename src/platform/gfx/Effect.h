@@ -19,6 +19,10 @@
 
 #include "platform/gfx/Device.h"
 
+// Reads an effect file's techniques, passes, states and code without building them; false,
+// with the reason, for a file that does not parse.
+bool GfxParseEffect(const std::string& text, std::string& error);
+
 class GfxEffect {
 public:
     // Parses and compiles; a file that does not parse, or whose techniques all fail to

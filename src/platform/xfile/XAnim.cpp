@@ -78,14 +78,17 @@ CXAnimationController::~CXAnimationController() {
     for (CXAnimationSet* s : sets) s->Release();
 }
 
-void CXAnimationController::Bind(Binding& b) {
+void CXAnimationController::Bind(Binding& b) const {
     b.outputOfAnimation.assign(b.set->GetNumAnimations(), -1);
-    for (uint32_t i = 0; i < b.set->GetNumAnimations(); ++i)
-        for (size_t o = 0; o < outputs.size(); ++o)
-            if (EqualsNoCase(outputs[o].name, b.set->GetAnimationName(i))) {
-                b.outputOfAnimation[i] = int(o);
-                break;
-            }
+    for (uint32_t i = 0; i < b.set->GetNumAnimations(); ++i) {
+        auto it = outputByName.find(ToLowerAscii(b.set->GetAnimationName(i)));
+        if (it != outputByName.end()) b.outputOfAnimation[i] = it->second;
+    }
+}
+
+void CXAnimationController::BindAll() {
+    for (Binding& b : bindings) Bind(b);
+    bound = true;
 }
 
 void CXAnimationController::RegisterAnimationSet(CXAnimationSet* set) {
@@ -93,7 +96,7 @@ void CXAnimationController::RegisterAnimationSet(CXAnimationSet* set) {
     set->AddRef();
     sets.push_back(set);
     bindings.push_back({set, {}});
-    Bind(bindings.back());
+    bound = false;
     if (sets.size() == 1 && !tracks[0].set) {
         set->AddRef();
         tracks[0].set = set;
@@ -106,7 +109,8 @@ void CXAnimationController::RegisterAnimationOutput(const char* frameName, Mat4*
     Output o{frameName, matrix, {1, 1, 1}, {}, {}};
     if (!MatrixDecompose(*matrix, o.scale, o.rotation, o.translation)) o.scale = {1, 1, 1};
     outputs.push_back(o);
-    for (Binding& b : bindings) Bind(b);
+    outputByName.try_emplace(ToLowerAscii(frameName), int(outputs.size() - 1));
+    bound = false;
 }
 
 HResult CXAnimationController::ResetTime() {
@@ -252,6 +256,7 @@ HResult CXAnimationController::AdvanceTime(double dt, void*) {
         Vec3 scale, translation;
         Quat rotation;
     };
+    if (!bound) BindAll();
     std::vector<Acc> acc(outputs.size());
     for (Track& t : tracks) {
         if (!t.desc.enable || !t.set || !(t.desc.weight > 0)) continue;

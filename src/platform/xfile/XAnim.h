@@ -31,6 +31,7 @@
 #include "platform/xfile/XScene.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CXAnimationSet : public CXRefCounted {
@@ -74,9 +75,11 @@ class CXAnimationController : public CXRefCounted {
 public:
     explicit CXAnimationController(uint32_t tracks = 2);
 
-    // Adds a set (one more reference) and binds its animations to outputs by frame name.
+    // Adds a set (one more reference); its animations are bound to outputs by frame name.
     void RegisterAnimationSet(CXAnimationSet* set);
-    // A matrix that animations of the named frame write; names match without regard to case.
+    // A matrix that animations of the named frame write; names match without regard to case,
+    // and of outputs of one name the first registered wins. Sets are bound once, at the next
+    // step after the registrations, so a whole hierarchy registers in linear time.
     void RegisterAnimationOutput(const char* frameName, Mat4* matrix);
 
     HResult ResetTime();
@@ -134,7 +137,8 @@ private:
     // Applies the events started by x; returns the value at x. Finished events go.
     static float EvaluateEvents(std::vector<Event>& events, float current, double x);
     static double NextBoundary(const std::vector<Event>& events, double a, double b);
-    void Bind(Binding& b);
+    void Bind(Binding& b) const;
+    void BindAll();
     uint32_t Key(std::vector<Event>& events, float value, double start, double duration);
 
     double time = 0;
@@ -143,6 +147,8 @@ private:
     std::vector<CXAnimationSet*> sets;
     std::vector<Binding> bindings;
     std::vector<Output> outputs;
+    std::unordered_map<std::string, int> outputByName;  // lower-case name to its first output
+    bool bound = true;
 };
 
 // A controller for the sets of a loaded file.

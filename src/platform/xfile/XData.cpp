@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kMaxDepth = 128;
-
 enum BinToken : uint16_t {
     TokName = 1,
     TokString = 2,
@@ -291,7 +289,7 @@ private:
 
     // cur is the object's type name.
     bool ParseObject(XNode& node, int depth) {
-        if (depth > kMaxDepth) return Fail("nested too deeply");
+        if (depth > kXMaxNesting) return Fail("nested too deeply");
         node.type = cur.text;
         Advance();
         if (cur.kind == Token::Name) {

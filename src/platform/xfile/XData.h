@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Objects nest at most this deep; the walks over frame trees keep to the same bound.
+constexpr int kXMaxNesting = 128;
+
 struct XValue {
     enum Kind : uint8_t { Int, Float, String };
     Kind kind = Int;

@@ -4,6 +4,9 @@
 #include "platform/text/Text.h"
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -63,9 +66,67 @@ private:
     bool ok = true;
 };
 
+size_t CountValues(const XNode& n) {
+    size_t total = 1 + n.values.size();
+    for (const XNode& c : n.children) total += CountValues(c);
+    return total;
+}
+
 struct Reader {
     std::string error;
     std::vector<std::pair<std::string, XMaterial>> namedMaterials;
+    // Every named object, for references "{ name }"; the first of a name wins.
+    std::unordered_map<std::string, const XNode*> named;
+    // Top-level frames and meshes that frames take by reference, read only there.
+    std::unordered_set<const XNode*> placed;
+    std::vector<const XNode*> reading;  // referenced objects being read, against loops
+    size_t referenceBudget = 0;         // values that references may still bring in
+
+    void Index(const std::vector<XNode>& objects) {
+        std::vector<const XNode*> stack;
+        size_t total = 0;
+        for (const XNode& n : objects) stack.push_back(&n);
+        while (!stack.empty()) {
+            const XNode* n = stack.back();
+            stack.pop_back();
+            total += 1 + n->values.size();
+            if (n->isReference) continue;
+            if (!n->name.empty()) named.try_emplace(n->name, n);
+            for (const XNode& c : n->children) stack.push_back(&c);
+        }
+        // References may share an object several times over, but not blow a small file up.
+        referenceBudget = 4 * total + 65536;
+        for (const XNode& n : objects) stack.push_back(&n);
+        while (!stack.empty()) {
+            const XNode* n = stack.back();
+            stack.pop_back();
+            for (const XNode& c : n->children) {
+                if (!c.isReference) {
+                    stack.push_back(&c);
+                } else if (n->type == "Frame") {
+                    const XNode* target = Resolve(c);
+                    if (target && (target->type == "Frame" || target->type == "Mesh"))
+                        placed.insert(target);
+                }
+            }
+        }
+    }
+
+    const XNode* Resolve(const XNode& ref) const {
+        auto it = named.find(ref.name);
+        return it == named.end() ? nullptr : it->second;
+    }
+
+    // Whether a referenced object may be read where it is named: not from within itself, and
+    // not beyond what the file's own size allows.
+    bool Follow(const XNode& target) {
+        for (const XNode* r : reading)
+            if (r == &target) return Fail("reference loop at " + target.name);
+        size_t cost = CountValues(target);
+        if (cost > referenceBudget) return Fail("references beyond the file's size");
+        referenceBudget -= cost;
+        return true;
+    }
 
     bool Fail(const std::string& why) {
         if (error.empty()) error = why;
@@ -117,6 +178,7 @@ struct Reader {
         uint32_t triCount = uint32_t(mesh.indices.size() / 3);
         mesh.faceAttributes.assign(triCount, 0);
         auto trisOf = [&](uint32_t f) { return corners[f] - 2; };
+        std::vector<Vec3> cornerNormals;  // the normal of every triangle corner
 
         for (const XNode& c : n.children) {
             if (c.isReference) continue;
@@ -127,23 +189,26 @@ struct Reader {
                 for (Vec3& v : normals) v = m.V3();
                 uint32_t nfn = m.U();
                 if (!m.Ok() || nfn != nf) return Fail("normals do not match the faces");
-                mesh.normals.assign(nv, Vec3{0, 0, 0});
+                cornerNormals.assign(mesh.indices.size(), Vec3{0, 0, 0});
                 for (uint32_t f = 0; f < nf; ++f) {
                     uint32_t k = m.U();
                     if (!m.Ok() || k != corners[f]) return Fail("normals do not match the faces");
-                    // Corner j of the polygon: 0, then the fan's vertices in order.
+                    // Corner j of the polygon: 0 starts every triangle of the fan, 1 is the
+                    // first triangle's second corner, and j >= 2 ends triangle j - 2 and
+                    // (but for the last) begins the next one's edge.
+                    uint32_t t = firstTri[f];
                     for (uint32_t j = 0; j < k; ++j) {
                         uint32_t ni = m.U();
                         if (!m.Ok() || ni >= nn) return Fail("normal index out of range");
-                        uint32_t vi;
-                        uint32_t t = firstTri[f];
-                        if (j == 0)
-                            vi = mesh.indices[t * 3];
-                        else if (j == 1)
-                            vi = mesh.indices[t * 3 + 1];
-                        else
-                            vi = mesh.indices[(t + j - 2) * 3 + 2];
-                        mesh.normals[vi] = normals[ni];
+                        const Vec3& v = normals[ni];
+                        if (j == 0) {
+                            for (uint32_t i = 0; i < k - 2; ++i) cornerNormals[(t + i) * 3] = v;
+                        } else if (j == 1) {
+                            cornerNormals[t * 3 + 1] = v;
+                        } else {
+                            cornerNormals[(t + j - 2) * 3 + 2] = v;
+                            if (j + 1 < k) cornerNormals[(t + j - 1) * 3 + 1] = v;
+                        }
                     }
                 }
             } else if (c.type == "MeshTextureCoords") {
@@ -183,6 +248,11 @@ struct Reader {
                                 mat = named;
                                 found = true;
                             }
+                        const XNode* declared = found ? nullptr : Resolve(mc);
+                        if (declared && declared->type == "Material") {
+                            if (!ReadMaterial(*declared, mat)) return false;
+                            found = true;
+                        }
                         if (!found) return Fail("unknown material " + mc.name);
                     } else if (mc.type == "Material") {
                         if (!ReadMaterial(mc, mat)) return false;
@@ -217,24 +287,82 @@ struct Reader {
                 mesh.bones.push_back(std::move(bone));
             }
         }
+        if (!cornerNormals.empty()) SplitByNormals(mesh, cornerNormals);
         return true;
     }
 
-    bool ReadFrame(const XNode& n, XFrameData& frame) {
-        frame.name = n.name;
-        for (const XNode& c : n.children) {
-            if (c.isReference) continue;
-            if (c.type == "FrameTransformMatrix") {
-                Members m(c);
-                frame.transform = m.Matrix();
-                if (!m.Ok()) return Fail("bad frame matrix");
-            } else if (c.type == "Frame") {
-                frame.children.emplace_back();
-                if (!ReadFrame(c, frame.children.back())) return false;
-            } else if (c.type == "Mesh") {
-                frame.meshes.emplace_back();
-                if (!ReadMesh(c, frame.meshes.back())) return false;
+    // A vertex whose corners have different normals gets a copy for each further normal,
+    // added after the file's vertices with its position, texture coordinates and skin
+    // weights, and those corners use the copy.
+    static void SplitByNormals(XMeshData& mesh, const std::vector<Vec3>& cornerNormals) {
+        const uint32_t nv = uint32_t(mesh.positions.size());
+        constexpr uint32_t kNone = 0xffffffffu;
+        std::vector<uint32_t> nextCopy(nv, kNone);
+        std::vector<bool> hasNormal(nv, false);
+        mesh.normals.assign(nv, Vec3{0, 0, 0});
+        auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (size_t s = 0; s < mesh.indices.size(); ++s) {
+            uint32_t v = mesh.indices[s];
+            const Vec3& n = cornerNormals[s];
+            if (!hasNormal[v]) {
+                hasNormal[v] = true;
+                mesh.normals[v] = n;
+                continue;
             }
+            uint32_t at = v, last = v;
+            while (at != kNone && !same(mesh.normals[at], n)) {
+                last = at;
+                at = nextCopy[at];
+            }
+            if (at == kNone) {
+                at = uint32_t(mesh.positions.size());
+                mesh.positions.push_back(mesh.positions[v]);
+                mesh.normals.push_back(n);
+                for (int t = 0; t < mesh.texSets; ++t) mesh.tex[t].push_back(mesh.tex[t][v]);
+                nextCopy.push_back(kNone);
+                nextCopy[last] = at;
+            }
+            mesh.indices[s] = at;
+        }
+        for (XSkinBone& bone : mesh.bones) {
+            size_t count = bone.vertices.size();
+            for (size_t i = 0; i < count; ++i)
+                for (uint32_t c = nextCopy[bone.vertices[i]]; c != kNone; c = nextCopy[c]) {
+                    bone.vertices.push_back(c);
+                    bone.weights.push_back(bone.weights[i]);
+                }
+        }
+    }
+
+    bool ReadFrame(const XNode& n, XFrameData& frame, int depth = 0) {
+        if (depth > kXMaxNesting) return Fail("frames nested too deeply");
+        frame.name = n.name;
+        for (const XNode& child : n.children) {
+            const XNode* target = &child;
+            if (child.isReference) {
+                target = Resolve(child);
+                if (!target || (target->type != "Frame" && target->type != "Mesh")) continue;
+                if (!Follow(*target)) return false;
+            }
+            reading.push_back(child.isReference ? target : nullptr);
+            bool ok = ReadFrameChild(*target, frame, depth);
+            reading.pop_back();
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    bool ReadFrameChild(const XNode& c, XFrameData& frame, int depth) {
+        if (c.type == "FrameTransformMatrix") {
+            Members m(c);
+            frame.transform = m.Matrix();
+            if (!m.Ok()) return Fail("bad frame matrix");
+        } else if (c.type == "Frame") {
+            frame.children.emplace_back();
+            if (!ReadFrame(c, frame.children.back(), depth + 1)) return false;
+        } else if (c.type == "Mesh") {
+            frame.meshes.emplace_back();
+            if (!ReadMesh(c, frame.meshes.back())) return false;
         }
         return true;
     }
@@ -273,8 +401,9 @@ struct Reader {
     }
 
     bool ReadTop(const std::vector<XNode>& objects, XSceneData& out) {
+        Index(objects);
         for (const XNode& n : objects) {
-            if (n.isReference) continue;
+            if (n.isReference || placed.count(&n)) continue;
             if (n.type == "Material") {
                 XMaterial m;
                 if (!ReadMaterial(n, m)) return false;
@@ -295,10 +424,12 @@ struct Reader {
             } else if (n.type == "AnimationSet") {
                 XAnimationSetData set;
                 set.name = n.name;
-                for (const XNode& c : n.children) {
-                    if (c.isReference || c.type != "Animation") continue;
+                for (const XNode& child : n.children) {
+                    const XNode* c = child.isReference ? Resolve(child) : &child;
+                    if (!c || c->type != "Animation") continue;
+                    if (child.isReference && !Follow(*c)) return false;
                     set.animations.emplace_back();
-                    if (!ReadAnimation(c, set.animations.back())) return false;
+                    if (!ReadAnimation(*c, set.animations.back())) return false;
                 }
                 out.animationSets.push_back(std::move(set));
             }

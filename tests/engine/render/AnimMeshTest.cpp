@@ -246,6 +246,34 @@ TEST_F(AnimMeshTest, ABoneWithoutSkeletonFrameLeavesTheModelUndrawnButLoaded) {
     m.RenderShadow();
 }
 
+// A hundred thousand sibling frames in the skeleton and in the model: loading, binding,
+// posing and drawing walk them all without running out of stack.
+TEST_F(AnimMeshTest, LongRowsOfSiblingFramesAreWalkedInFull) {
+    const int kSiblings = 100000;
+    std::string row;
+    for (int i = 0; i < kSiblings; ++i) row += "Frame Row" + std::to_string(i) + " { }\n";
+    for (auto [path, scene] : {std::pair{kSkeletonPath, Skeleton()},
+                               std::pair{"meshes\\Fighters\\test\\row.x", ArmModel(true)}}) {
+        std::vector<uint8_t> bytes = XWrite(XSceneToDocument(scene), false);
+        bytes.insert(bytes.end(), row.begin(), row.end());
+        ASSERT_TRUE(FsWriteFileAtomic(path, bytes.data(), bytes.size()));
+    }
+    CAnimMesh m;
+    Load(m, "meshes\\Fighters\\test\\row.x");
+    AnimMeshContainer* c = Arm(m);
+    ASSERT_NE(c->boneFramePtrs, nullptr);
+    EXPECT_EQ(c->boneFramePtrs[1], &Find(m, "Bip01_R_ForeArm")->combined);
+    m.Update(0.1);
+    AnimFrame* last = Find(m, ("Row" + std::to_string(kSiblings - 1)).c_str());
+    ASSERT_NE(last, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_FLOAT_EQ(last->combined.m[r][col], m.world.m[r][col]);
+    EXPECT_FLOAT_EQ(Find(m, "Bip01_R_Hand")->combined.m[3][1], 85.0f);
+    m.Render();
+    m.RenderShadow();
+}
+
 TEST_F(AnimMeshTest, FindAnimationByNameWithoutCase) {
     CAnimMesh m;
     Load(m);

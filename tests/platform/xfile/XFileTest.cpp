@@ -77,16 +77,22 @@ TEST(XFile, ReadsHandWrittenTextFile) {
     ASSERT_EQ(root.children[0].meshes.size(), 1u);
     const XMeshData& m = root.children[0].meshes[0];
     EXPECT_EQ(m.name, "Quad");
-    ASSERT_EQ(m.positions.size(), 5u);
+    // The quad splits into a fan; vertices keep their file order. Corners 0 and 1 are shared
+    // by faces of different normals, so the triangle gets copies of them after the file's.
+    ASSERT_EQ(m.positions.size(), 7u);
     EXPECT_EQ(m.positions[4], Vec3(0, 0, 1));
-    // The quad splits into a fan; vertices keep their file order.
-    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 3, 2, 0, 2, 1, 0, 1, 4}));
+    EXPECT_EQ(m.positions[5], Vec3(0, 0, 0));
+    EXPECT_EQ(m.positions[6], Vec3(1, 0, 0));
+    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 3, 2, 0, 2, 1, 5, 6, 4}));
     EXPECT_EQ(m.faceAttributes, (std::vector<uint32_t>{1, 1, 0}));
-    ASSERT_EQ(m.normals.size(), 5u);
+    ASSERT_EQ(m.normals.size(), 7u);
+    EXPECT_EQ(m.normals[0], Vec3(0, 0, -1));
     EXPECT_EQ(m.normals[2], Vec3(0, 0, -1));
     EXPECT_EQ(m.normals[4], Vec3(0, 1, 0));
+    EXPECT_EQ(m.normals[5], Vec3(0, 1, 0));
     EXPECT_EQ(m.texSets, 1);
     EXPECT_FLOAT_EQ(m.tex[0][4].x, 0.5f);
+    EXPECT_FLOAT_EQ(m.tex[0][6].x, 1.0f);
     ASSERT_EQ(m.materials.size(), 2u);
     EXPECT_FLOAT_EQ(m.materials[0].diffuse[0], 1);
     EXPECT_FLOAT_EQ(m.materials[0].power, 5);
@@ -95,7 +101,9 @@ TEST(XFile, ReadsHandWrittenTextFile) {
     ASSERT_TRUE(m.hasSkin);
     ASSERT_EQ(m.bones.size(), 2u);
     EXPECT_EQ(m.bones[1].name, "Child");
-    EXPECT_EQ(m.bones[0].vertices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(m.bones[0].vertices, (std::vector<uint32_t>{0, 1, 5, 6}));
+    EXPECT_EQ(m.bones[0].weights, (std::vector<float>{1, 0.5f, 1, 0.5f}));
+    EXPECT_EQ(m.bones[1].vertices, (std::vector<uint32_t>{1, 6}));
     EXPECT_FLOAT_EQ(m.bones[1].offset.m[3][1], -1);
     ASSERT_EQ(s.animationSets.size(), 1u);
     const XAnimationData& a = s.animationSets[0].animations[0];
@@ -494,6 +502,39 @@ TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
     XFrame* root = nullptr;
     EXPECT_TRUE(Failed(
         XLoadMeshHierarchyFromFile((dir + "/missing.x").c_str(), 0, &alloc, &root, nullptr)));
+}
+
+// Thousands of frames, each moved by an animation of one set: every frame must be bound to
+// its animation, and the binding must not cost a pass over all sets per frame (a file of this
+// size took minutes that way).
+TEST(XHierarchy, ManyFramesAreEachBoundToTheirAnimation) {
+    ScopedWorkingDir cwd;
+    const int kFrames = 6000;
+    std::string text = "xof 0303txt 0032\nAnimTicksPerSecond { 10; }\nFrame Root {\n";
+    for (int i = 0; i < kFrames; ++i) text += " Frame Bone" + std::to_string(i) + " { }\n";
+    text += "}\nAnimationSet Spread {\n";
+    for (int i = 0; i < kFrames; ++i)
+        text += " Animation { {bone" + std::to_string(i) + "} AnimationKey { 2; 1; 0;3;" +
+                std::to_string(i) + ",1,2;;; } }\n";
+    text += "}\n";
+    std::string path = cwd.dir + "/many.x";
+    ASSERT_TRUE(WriteText(path, text));
+    RecordingAllocator alloc;
+    XFrame* root = nullptr;
+    CXAnimationController* ctrl = nullptr;
+    ASSERT_TRUE(
+        Succeeded(XLoadMeshHierarchyFromFile(path.c_str(), kMeshManaged, &alloc, &root, &ctrl)));
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->AdvanceTime(0.05);
+    int moved = 0, i = 0;
+    for (XFrame* f = root->firstChild; f; f = f->sibling, ++i) {
+        ASSERT_EQ(f->name, "Bone" + std::to_string(i));
+        const Mat4& m = f->transformationMatrix;
+        if (m.m[3][0] == float(i) && m.m[3][1] == 1 && m.m[3][2] == 2) ++moved;
+    }
+    EXPECT_EQ(moved, kFrames);
+    ctrl->Release();
+    XFrameDestroy(root, &alloc);
 }
 
 TEST(XMesh, ClonesToTheLayoutsTheGameUses) {
