@@ -25,6 +25,9 @@ bool WriteWeapons(const std::string& dir);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);
+bool WriteLoadingSheets(const std::string& dir);
+// Each location's loading picture, shadow texture and cube maps, and the loading frame.
+bool WriteLocations(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 
