@@ -375,9 +375,11 @@ Canvas CarPark() {
     v.vy = 360;
     const Col haze{0.12f, 0.14f, 0.14f};
     Level(c, v, -15, 15, 3.2f, 1, 80, [&](float z) {
-        return Fog({0.42f, 0.43f, 0.42f}, haze, z, 30);
+        return Fog({0.25f, 0.26f, 0.26f}, haze, z, 30);
     });
-    Level(c, v, -15, 15, 0, 1, 80, [&](float z) { return Fog({0.3f, 0.3f, 0.3f}, haze, z, 35); });
+    Level(c, v, -15, 15, 0, 1, 80, [&](float z) {
+        return Fog({0.36f, 0.36f, 0.35f}, haze, z, 35);
+    });
     Side(c, v, 15, 0, 3.2f, 1, 80, [&](float z) {
         return Fog({0.36f, 0.36f, 0.35f}, haze, z, 30);
     });
@@ -423,6 +425,16 @@ Canvas CarPark() {
             Pt f = v.P(x, 0, zz);
             c.Glow(f.x, f.y, 1800 / zz, 300 / zz, {0.5f, 0.6f, 0.58f}, 0.25f);
         }
+    }
+    // The driving arrow and oil stains on the lane.
+    std::vector<Pt> arrow;
+    for (Pt q : {Pt{-0.25f, 3.2f}, Pt{0.25f, 3.2f}, Pt{0.25f, 5.0f}, Pt{0.7f, 5.0f}, Pt{0, 6.6f},
+                 Pt{-0.7f, 5.0f}, Pt{-0.25f, 5.0f}})
+        arrow.push_back(v.P(q.x, 0, q.y));
+    c.Poly(arrow, {0.9f, 0.75f, 0.15f}, 0.85f);
+    for (Pt q : {Pt{-1.4f, 4.2f}, Pt{1.1f, 7.5f}, Pt{-0.6f, 11}}) {
+        Pt o = v.P(q.x, 0, q.y);
+        c.Ellipse(o.x, o.y, 260 / q.y, 50 / q.y, {0.1f, 0.1f, 0.1f}, 0.5f);
     }
     // A parked car to the right, its tail lights on.
     Pt r0 = v.P(6.5f, 0, 9), r1 = v.P(9.2f, 1.35f, 9);
@@ -500,11 +512,11 @@ Canvas Estate() {
     c.Line({648, 563}, {648, 578}, 4, dark);
     c.Line({732, 563}, {732, 578}, 4, dark);
     // A street lamp.
-    c.Line({300, 560}, {300, 380}, 6, dark);
-    c.Line({300, 384}, {335, 392}, 5, dark);
-    c.Ellipse(336, 396, 14, 6, {1.0f, 0.85f, 0.55f});
-    c.Glow(336, 400, 260, 230, {1.0f, 0.6f, 0.25f}, 0.45f);
-    c.Glow(330, 580, 220, 50, {0.9f, 0.55f, 0.25f}, 0.35f);
+    c.Line({362, 560}, {362, 380}, 6, dark);
+    c.Line({362, 384}, {397, 392}, 5, dark);
+    c.Ellipse(398, 396, 14, 6, {1.0f, 0.85f, 0.55f});
+    c.Glow(398, 400, 260, 230, {1.0f, 0.6f, 0.25f}, 0.45f);
+    c.Glow(392, 580, 220, 50, {0.9f, 0.55f, 0.25f}, 0.35f);
     Finish(c, U"BLOKOWISKO", 106);
     return c;
 }
@@ -667,33 +679,45 @@ Image Frame() {
 // under what stands in the way of the light.
 using GroundShade = float (*)(float x, float z);
 
+// Soft-edged 1 inside a box, 0 outside.
+float SoftBox(float x, float z, float x0, float x1, float z0, float z1, float soft) {
+    auto edge = [soft](float d) { return std::clamp(d / soft + 0.5f, 0.0f, 1.0f); };
+    return edge(x - x0) * edge(x1 - x) * edge(z - z0) * edge(z1 - z);
+}
+
 float FactoryGround(float x, float z) {
     float lamps = 0;
-    for (float lx : {-6.0f, 6.0f})
+    for (float lx : {-8.0f, 0.0f, 8.0f})
         for (float lz = -28; lz <= 28; lz += 8) {
-            float d = ((x - lx) * (x - lx) + (z - lz) * (z - lz)) / 30;
+            float d = ((x - lx) * (x - lx) + (z - lz) * (z - lz)) / 10;
             lamps += std::exp(-d);
         }
-    float machines =
-        (std::abs(x) > 8 && std::abs(x) < 12 && std::fmod(std::abs(z) + 2, 12.0f) < 6) ? 0.25f : 0;
-    return std::clamp(0.62f + 0.4f * lamps - machines, 0.0f, 1.0f);
+    float machines = 0;
+    for (float mz = -26; mz <= 26; mz += 12)
+        for (float mx : {-11.0f, 11.0f})
+            machines = std::max(machines, SoftBox(x, z, mx - 2, mx + 2, mz - 3, mz + 3, 1.5f));
+    return std::clamp(0.6f + 0.4f * lamps - 0.25f * machines, 0.0f, 1.0f);
 }
 float PoolGround(float x, float z) {
     float windows = 0.08f * (std::sin(x * 0.9f) > 0.3f ? 1 : 0);
     return std::clamp(0.84f + windows - 0.002f * (x * x + z * z) / 10, 0.0f, 1.0f);
 }
 float ScrapGround(float x, float z) {
-    float r = std::sqrt(x * x + z * z);
-    float heap = TileNoise(x / 4 + 50, z / 4 + 50, 64, 71) * std::clamp((r - 10) / 6, 0.0f, 1.0f);
-    float cast =
-        TileNoise((x - 3) / 4 + 50, (z - 2) / 4 + 50, 64, 71) * std::clamp((r - 8) / 6, 0.0f, 1.0f);
-    return std::clamp(0.95f - 0.5f * std::max(heap, cast * 0.8f), 0.0f, 1.0f);
+    // Heaps round the yard, each casting a shadow away from the low sun.
+    auto heap = [](float x, float z) {
+        float r = std::sqrt(x * x + z * z);
+        float n = TileNoise(x / 7 + 40, z / 7 + 40, 64, 71);
+        float t = std::clamp((n - 0.4f) / 0.25f, 0.0f, 1.0f);
+        return t * t * (3 - 2 * t) * std::clamp((r - 9) / 5, 0.0f, 1.0f);
+    };
+    float shade = std::max(heap(x, z), 0.7f * heap(x + 2.5f, z + 2.5f));
+    return std::clamp(0.95f - 0.45f * shade, 0.0f, 1.0f);
 }
 float SiteGround(float x, float z) {
-    bool building = z > 12 && z < 26 && x > -14 && x < 10;
-    bool jib = std::abs(z - 9) < 0.6f && x > -20 && x < 18;
-    bool mast = std::abs(x - 1) < 1.2f && std::abs(z - 8) < 1.2f;
-    return building ? 0.5f : (jib || mast) ? 0.7f : 0.96f;
+    float building = SoftBox(x, z, -14, 10, 12, 26, 1.5f);
+    float crane = std::max(SoftBox(x, z, -20, 18, 8.4f, 9.6f, 0.6f),
+                           SoftBox(x, z, -0.2f, 2.2f, 6.8f, 9.2f, 0.6f));
+    return 0.96f - 0.46f * building - 0.26f * crane * (1 - building);
 }
 float ParkGround(float x, float z) {
     float tubes = 0;
@@ -707,13 +731,14 @@ float ParkGround(float x, float z) {
     return std::clamp(0.6f + 0.3f * tubes - 0.35f * pillar, 0.0f, 1.0f);
 }
 float EstateGround(float x, float z) {
-    bool blocks = z > 18 || x < -20 || x > 22;
+    float blocks = std::max({SoftBox(x, z, -40, 40, 18, 40, 3), SoftBox(x, z, -40, -20, -40, 40, 3),
+                             SoftBox(x, z, 22, 40, -40, 40, 3)});
     float trees = 0;
     for (Pt t : {Pt{-12, 6}, Pt{14, -4}, Pt{-8, -14}, Pt{10, 12}})
         trees = std::max(trees, std::exp(-((x - t.x) * (x - t.x) + (z - t.y) * (z - t.y)) / 6) *
                                     (0.6f + 0.4f * TileNoise(x * 2, z * 2, 1024, 72)));
     float lamp = std::exp(-((x + 6) * (x + 6) + (z - 2) * (z - 2)) / 40);
-    return std::clamp((blocks ? 0.55f : 0.82f) - 0.35f * trees + 0.18f * lamp, 0.0f, 1.0f);
+    return std::clamp((0.82f - 0.27f * blocks) - 0.35f * trees + 0.18f * lamp, 0.0f, 1.0f);
 }
 float CageGround(float x, float z) {
     float r = std::sqrt(x * x + z * z);
@@ -817,54 +842,55 @@ bool WriteLocations(const std::string& dir) {
                               {"textures/shadows/test.jpg", TestGround}};
     for (const Ground& g : grounds) ok = WriteJpg(dir, g.file, GroundImage(g.shade)) && ok;
 
-    // Halls under sodium lamps, with the cooler daylight of high windows to one side.
-    ok = WriteLighting(dir, "textures/cubemaps/factory_lighting.dds",
-                       {{1.0f, 0.74f, 0.45f},
-                        {0.5f, 0.42f, 0.36f},
-                        {0.34f, 0.27f, 0.21f},
-                        {0.05f, 0.16f, 0.22f},
-                        1.0f}) &&
-         ok;
-    // A floodlit ring in a dark room: white light from above, little from around.
-    ok = WriteLighting(dir, "textures/cubemaps/fabryka_lighting.dds",
-                       {{0.98f, 0.97f, 1.0f},
-                        {0.4f, 0.41f, 0.45f},
-                        {0.22f, 0.21f, 0.21f},
-                        {0.1f, 0.08f, 0.06f},
-                        0.6f}) &&
-         ok;
-    // Dusk over the scrap: a warm low sun to one side under a blue sky, rusty ground.
-    ok = WriteLighting(dir, "textures/cubemaps/zlomowisko_lighting.dds",
-                       {{0.55f, 0.62f, 0.82f},
-                        {0.62f, 0.48f, 0.4f},
-                        {0.36f, 0.27f, 0.2f},
-                        {0.45f, 0.25f, 0.08f},
-                        1.0f}) &&
-         ok;
-    // Midday on the site: bright sky, pale sand bouncing warm light.
-    ok = WriteLighting(dir, "textures/cubemaps/budowa_lighting.dds",
-                       {{0.9f, 0.94f, 1.0f},
-                        {0.72f, 0.74f, 0.76f},
-                        {0.62f, 0.54f, 0.42f},
-                        {0.12f, 0.1f, 0.05f},
-                        1.0f}) &&
-         ok;
-    // Fluorescent tubes under a concrete deck, the night city through the open side.
-    ok = WriteLighting(dir, "textures/cubemaps/parking_Lighting.dds",
-                       {{0.82f, 0.92f, 0.88f},
-                        {0.45f, 0.47f, 0.47f},
-                        {0.3f, 0.3f, 0.3f},
-                        {0.12f, 0.09f, 0.03f},
-                        0.8f}) &&
-         ok;
-    // Dusk in the yard: a violet sky, a street lamp's sodium from one side.
-    ok = WriteLighting(dir, "textures/cubemaps/blokowisko_Lighting.dds",
-                       {{0.52f, 0.52f, 0.74f},
-                        {0.42f, 0.38f, 0.44f},
-                        {0.28f, 0.29f, 0.26f},
-                        {0.45f, 0.28f, 0.1f},
-                        1.0f}) &&
-         ok;
+    struct Lighting {
+        const char* file;
+        Surround light;
+    };
+    const Lighting lightings[] = {
+        // Halls under sodium lamps, with the cooler daylight of high windows to one side.
+        {"textures/cubemaps/factory_lighting.dds",
+         {{1.0f, 0.74f, 0.45f},
+          {0.5f, 0.42f, 0.36f},
+          {0.34f, 0.27f, 0.21f},
+          {0.05f, 0.16f, 0.22f},
+          1.0f}},
+        // A floodlit ring in a dark room: white light from above, little from around.
+        {"textures/cubemaps/fabryka_lighting.dds",
+         {{0.98f, 0.97f, 1.0f},
+          {0.4f, 0.41f, 0.45f},
+          {0.22f, 0.21f, 0.21f},
+          {0.1f, 0.08f, 0.06f},
+          0.6f}},
+        // Dusk over the scrap: a warm low sun to one side under a blue sky, rusty ground.
+        {"textures/cubemaps/zlomowisko_lighting.dds",
+         {{0.55f, 0.62f, 0.82f},
+          {0.62f, 0.48f, 0.4f},
+          {0.36f, 0.27f, 0.2f},
+          {0.45f, 0.25f, 0.08f},
+          1.0f}},
+        // Midday on the site: bright sky, pale sand bouncing warm light.
+        {"textures/cubemaps/budowa_lighting.dds",
+         {{0.9f, 0.94f, 1.0f},
+          {0.72f, 0.74f, 0.76f},
+          {0.62f, 0.54f, 0.42f},
+          {0.12f, 0.1f, 0.05f},
+          1.0f}},
+        // Fluorescent tubes under a concrete deck, the night city through the open side.
+        {"textures/cubemaps/parking_Lighting.dds",
+         {{0.82f, 0.92f, 0.88f},
+          {0.45f, 0.47f, 0.47f},
+          {0.3f, 0.3f, 0.3f},
+          {0.12f, 0.09f, 0.03f},
+          0.8f}},
+        // Dusk in the yard: a violet sky, a street lamp's sodium from one side.
+        {"textures/cubemaps/blokowisko_Lighting.dds",
+         {{0.52f, 0.52f, 0.74f},
+          {0.42f, 0.38f, 0.44f},
+          {0.28f, 0.29f, 0.26f},
+          {0.45f, 0.28f, 0.1f},
+          1.0f}},
+    };
+    for (const Lighting& l : lightings) ok = WriteLighting(dir, l.file, l.light) && ok;
 
     std::vector<CubeDir> lampRows;
     for (float z = -1; z <= 1.01f; z += 0.5f)
