@@ -330,13 +330,13 @@ Canvas Site() {
         c.Line({780, float(y)}, {868, float(y + 40)}, 1.5f, {0.3f, 0.3f, 0.32f});
     // The tower crane.
     const Col yellow{0.95f, 0.72f, 0.1f};
-    c.Rect(556, 40, 572, 480, yellow * 0.9f);
+    c.Rect(732, 40, 748, 480, yellow * 0.9f);
     for (int y = 48; y < 480; y += 20)
-        c.Line({556, float(y)}, {572, float(y + 20)}, 2, yellow * 0.5f);
-    c.Rect(250, 40, 860, 52, yellow);
-    for (int x = 250; x < 860; x += 22)
+        c.Line({732, float(y)}, {748, float(y + 20)}, 2, yellow * 0.5f);
+    c.Rect(250, 40, 900, 52, yellow);
+    for (int x = 250; x < 900; x += 22)
         c.Line({float(x), 52}, {float(x + 11), 40}, 2, yellow * 0.55f);
-    c.Poly({{556, 40}, {572, 40}, {564, 10}}, yellow);
+    c.Poly({{732, 40}, {748, 40}, {740, 10}}, yellow);
     c.Rect(800, 52, 850, 80, {0.45f, 0.45f, 0.45f});
     c.Line({360, 52}, {360, 260}, 2, {0.15f, 0.15f, 0.15f});
     c.Rect(340, 260, 380, 275, {0.55f, 0.25f, 0.15f});
