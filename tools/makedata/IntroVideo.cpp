@@ -2,6 +2,7 @@
 // blade's ring, a light sweeping across it, embers rising; then back to black.
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
+#include "makedata/Paint.h"
 
 #include "platform/gfx/Font.h"
 #include "platform/video/ClipWriter.h"
@@ -17,16 +18,6 @@ constexpr int kSampleRate = 44100;
 float Smooth(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
-}
-
-// A repeatable pseudo-random value in 0..1 for an integer.
-float Scatter(uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return float(n & 0xFFFFFF) / float(0xFFFFFF);
 }
 
 struct Title {

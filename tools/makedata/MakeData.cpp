@@ -21,6 +21,7 @@ bool WriteDataTree(const std::string& dir) {
         {"fighter portraits", WritePortraits},
         {"weapons", WriteWeapons},
         {"engine cube maps", WriteEngineMaps},
+        {"locations", WriteLocations},
         {"effects", WriteEffects},
         {"sounds", WriteSounds},
         {"intro video", WriteIntroVideo},

@@ -32,6 +32,9 @@ bool WriteComicSlides(const std::string& dir);
 // Only the pictures named by their data paths ("textures/menu/controls.png").
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only);
 bool WriteMenuSounds(const std::string& dir);
+bool WriteLoadingSheets(const std::string& dir);
+// Each location's loading picture, shadow texture and cube maps, and the loading frame.
+bool WriteLocations(const std::string& dir);
 // Menu sounds, both fighters' sound sets and the music.
 bool WriteSounds(const std::string& dir);
 

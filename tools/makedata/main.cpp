@@ -6,7 +6,10 @@
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0)
-        return WriteFighterSheets(argv[2]) && WriteWeaponSheet(argv[2]) ? 0 : 1;
+        return WriteFighterSheets(argv[2]) && WriteWeaponSheet(argv[2]) &&
+                       WriteLoadingSheets(argv[2])
+                   ? 0
+                   : 1;
     if (argc == 3 && std::strcmp(argv[1], "--fuzz-seeds") == 0)
         return WriteFuzzSeeds(argv[2]) ? 0 : 1;
     if (argc == 6 && std::strcmp(argv[1], "--shot") == 0)

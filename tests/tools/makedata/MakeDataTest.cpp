@@ -31,7 +31,9 @@ TEST(MakeDataTree, WritesTheSameTreeTwice) {
     EXPECT_GT(first.size(), 100u);
     for (const char* f :
          {"Meshes/Fighters/Shadow/Shadow.x", "Meshes/Fighters/kmiot/kmiot.x",
-          "textures/loading/zul.png", "Meshes/Weapon/sword.x", "sounds/weapon/sword.ogg"})
+          "textures/loading/zul.png", "Meshes/Weapon/sword.x", "sounds/weapon/sword.ogg",
+          "textures/loading/frame.png", "textures/loading/test.png",
+          "textures/cubemaps/parking_Lighting.dds", "textures/engine/klatka_specularCM.dds"})
         EXPECT_EQ(first.count(f), 1u) << f;
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [name, bytes] : first) {
