@@ -12,7 +12,17 @@
 #include "platform/video/MediaGraph.h"
 #include "ui/MenuManager.h"
 
+#include <filesystem>
+
 namespace {
+
+// The clip makedata writes, into the test's folder.
+bool CopyIntroClip(const std::string& dir) {
+    const std::string made = GeneratedOnce("intro", WriteIntroVideo);
+    std::error_code ec;
+    return !made.empty() &&
+           std::filesystem::copy_file(made + "/lg.iva", dir + "/lg.iva", ec) && !ec;
+}
 
 class ShellIntroTest : public TempDirTest {
 protected:
@@ -32,7 +42,7 @@ protected:
 
 TEST_F(ShellIntroTest, ClipPlaysToItsEndThenTheMenus) {
     if (!UseNullDevice()) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
-    ASSERT_TRUE(WriteIntroVideo(dir));
+    ASSERT_TRUE(CopyIntroClip(dir));
     int exitCode = -1;
     ASSERT_TRUE(ShellStartup(exitCode));
     running = true;
@@ -47,7 +57,7 @@ TEST_F(ShellIntroTest, ClipPlaysToItsEndThenTheMenus) {
 
 TEST_F(ShellIntroTest, EscapeEndsTheIntroEarly) {
     if (!UseNoSoundDevice(dir)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
-    ASSERT_TRUE(WriteIntroVideo(dir));
+    ASSERT_TRUE(CopyIntroClip(dir));
     // Silent, on a clock that stands still: the clip could never end by itself.
     FakeClock::Install(1000);
     ASSERT_TRUE(PlatformInit());

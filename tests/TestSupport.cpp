@@ -2,6 +2,9 @@
 
 #include "platform/sys/Sys.h"
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +36,30 @@ std::string MakeTestDir(const char* prefix) {
 void RemoveTestDir(const std::string& dir) {
     std::error_code ignored;
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
+std::string GeneratedOnce(const char* name, bool (*write)(const std::string& dir)) {
+    // Keyed by the binary's build time, so a rebuilt binary writes afresh.
+    struct stat self {};
+    if (stat("/proc/self/exe", &self) != 0) return "";
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/kestrune-gen-" +
+                            name + "-" + std::to_string(self.st_mtim.tv_sec) + "-" +
+                            std::to_string(self.st_mtim.tv_nsec);
+    const std::string done = dir + "/.done";
+    const std::string lockPath = dir + ".lock";
+    int lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock < 0) return "";
+    flock(lock, LOCK_EX);
+    std::error_code ec;
+    bool ok = std::filesystem::exists(done, ec);
+    if (!ok) {
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::create_directories(dir, ec);
+        ok = !ec && write(dir) && WriteText(done, "");
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return ok ? dir : "";
 }
 
 ScopedWorkingDir::ScopedWorkingDir() {

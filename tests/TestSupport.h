@@ -12,6 +12,10 @@
 std::string MakeTestDir(const char* prefix);
 void RemoveTestDir(const std::string& dir);
 
+// A folder that `write` filled once for every test process of this test binary: the first
+// process to ask writes it, the others wait for it and share it. Empty when writing failed.
+std::string GeneratedOnce(const char* name, bool (*write)(const std::string& dir));
+
 // A new empty folder as the working folder for the life of the object; removed afterwards.
 class ScopedWorkingDir {
 public:

@@ -26,11 +26,8 @@ constexpr int kEscape = 1;
 // The clip makedata writes, made once for all the tests of a run.
 const std::vector<uint8_t>& IntroClip() {
     static const std::vector<uint8_t> bytes = [] {
-        const std::string dir = MakeTestDir("intro");
-        std::vector<uint8_t> b;
-        if (WriteIntroVideo(dir)) b = ReadBytes(dir + "/lg.iva");
-        RemoveTestDir(dir);
-        return b;
+        const std::string dir = GeneratedOnce("intro", WriteIntroVideo);
+        return dir.empty() ? std::vector<uint8_t>{} : ReadBytes(dir + "/lg.iva");
     }();
     return bytes;
 }
