@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Config.h"
+#include "game/ArenaFile.h"
 #include "makedata/Audio.h"
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
@@ -232,8 +233,48 @@ bool WriteEffectSeeds(const std::string& dir) {
 
 }  // namespace
 
+// A floor, a crate on it and a cart's frame on a wheel, with a light, an emitter, a sound and
+// fog: one record of each kind, and an empty file's worth of tables.
+bool WriteArenaSeeds(const std::string& dir) {
+    auto object = [](uint32_t id, float y, const char* mesh, bool isStatic) {
+        ArenaObjectRecord r{};
+        r.id = id;
+        r.position[1] = y;
+        r.orientation[3] = 1;
+        r.scale[0] = r.scale[1] = r.scale[2] = 1;
+        std::snprintf(r.meshPath, sizeof r.meshPath, "%s", mesh);
+        r.mass = isStatic ? 0 : 10;
+        r.isStatic = isStatic;
+        return r;
+    };
+    ArenaFile arena;
+    arena.objects = {object(1, 0, "Meshes\\test\\floor.x", true),
+                     object(2, 0.5f, "Meshes\\Dynamic\\skrzynka.x", false),
+                     object(3, 0.5f, "Meshes\\Dynamic\\wozek_rama.x", false),
+                     object(4, 0.3f, "Meshes\\Dynamic\\wozek_kolko.x", false)};
+    ArenaShapeRecord box{};
+    box.owner = 2;
+    box.type = 1;
+    box.size[0] = box.size[1] = box.size[2] = 1;
+    ArenaShapeRecord wheel = box;
+    wheel.owner = 4;
+    wheel.type = 2;
+    arena.shapes = {box, wheel};
+    ArenaJointRecord hinge{};
+    hinge.objectA = 3;
+    hinge.objectB = 4;
+    hinge.type = 2;
+    hinge.axis1[1] = hinge.axis2[0] = 1;
+    arena.joints = {hinge};
+    arena.lightPresent = true;
+    arena.emitters = {ArenaEmitterRecord{}};
+    arena.sounds = {ArenaSoundRecord{}};
+    return WriteDataFile(dir, "arena/small.arn", WriteArenaFile(arena)) &&
+           WriteDataFile(dir, "arena/empty.arn", WriteArenaFile(ArenaFile{}));
+}
+
 bool WriteFuzzSeeds(const std::string& dir) {
     return WriteSettingsSeeds(dir) && WriteIniSeeds(dir) && WriteXSeeds(dir) &&
            WriteDdsSeeds(dir, "dds") && WriteImageSeeds(dir) && WriteSoundSeeds(dir) &&
-           WriteEffectSeeds(dir);
+           WriteEffectSeeds(dir) && WriteArenaSeeds(dir);
 }

@@ -9,7 +9,7 @@
 
 class GfxEffect;
 class GfxFont;
-struct GfxSurface;
+class GfxSurface;
 
 // The graphics device, its resources and the shared matrices.
 extern GfxDevice* g_pDevice;
