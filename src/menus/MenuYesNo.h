@@ -13,7 +13,7 @@ class MenuYesNo : public UIMenu {
 public:
     MenuYesNo();
     void Create() override;
-    // 1 yes, 2 no, else 0; draws the box over the asking screen.
+    // 1 yes, 2 no, else 0.
     int Update() override;
 
     UIImage* panel = nullptr;

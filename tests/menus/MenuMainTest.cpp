@@ -1,5 +1,5 @@
 // The main menu, its exit question, the lock prompt and the credits in scripted frames.
-#include "menus/ScreenFixture.h"
+#include "menus/MenuScreenFixture.h"
 
 #include "Config.h"
 #include "engine/input/Input.h"
@@ -7,7 +7,7 @@
 namespace {
 
 using namespace screens;
-using MainMenus = ScreenFixture;
+using MainMenus = MenuScreenFixture;
 
 TEST_F(MainMenus, ButtonsStandWhereTheyShouldWithTheirCaptions) {
     const MenuMain& s = *m->menuMain;
@@ -77,10 +77,10 @@ TEST_F(MainMenus, TheExitQuestionNoReturnsYesQuits) {
     EXPECT_TRUE(m->screens.empty()) << "the quit let go of the screens";
 }
 
-class LockPrompt : public ScreenFixture {
+class LockPrompt : public MenuScreenFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
+        MenuScreenFixture::SetUp();
         if (HasFatalFailure()) return;
         SetLockPassword(u"owl");
         g_ParentalLockSettings.lockOn = 1;
@@ -116,7 +116,7 @@ TEST_F(LockPrompt, CancelQuits) {
     EXPECT_EQ(g_GameState, StateNothing);
 }
 
-using Credits = ScreenFixture;
+using Credits = MenuScreenFixture;
 
 TEST_F(Credits, ScrollAndFadesFollowTheTime) {
     MenuCredits& s = *m->menuCredits;
@@ -124,9 +124,13 @@ TEST_F(Credits, ScrollAndFadesFollowTheTime) {
     struct Case {
         float elapsed, upperY, alpha;
     } cases[] = {
-        {0.5f, 768 - 25, 0.5f}, {10, 768 - 500, 0},  {39.9f, 768 - 1995, 0},
+        {0.5f, 768 - 25, 0.5f},
+        {10, 768 - 500, 0},
+        {39.9f, 768 - 1995, 0},
         // From 75 s on the credits stay where the last frame before left them.
-        {50, 768 - 2500, 0},    {74, 768 - 3700, 0}, {79.5f, 768 - 3700, 0.5f},
+        {50, 768 - 2500, 0},
+        {74, 768 - 3700, 0},
+        {79.5f, 768 - 3700, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);

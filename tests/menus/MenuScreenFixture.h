@@ -20,7 +20,7 @@ inline std::u16string Text(const char16_t* key) {
 
 }  // namespace screens
 
-class ScreenFixture : public MenuFixture {
+class MenuScreenFixture : public MenuFixture {
 protected:
     std::vector<std::string> Pictures() const override { return {}; }
 
