@@ -280,6 +280,23 @@ TEST_F(Controls, OnlyOnePlayerMayUseTheJoystick) {
     EXPECT_EQ(s.controllerLabel->enabled, 0);
 }
 
+TEST_F(Controls, DamagedBindingsShowAsUnboundAndTheControllerIsHeldToTheTwo) {
+    MenuControl& s = *m->menuControl;
+    g_JoystickPresent = 1;
+    P(1).controller = 7;
+    P(1).joyButtons[SlotJump] = 9999;
+    P(0).keys[SlotDuck] = -50;
+    s.playerOption->list->SetIndex(1);
+    Frames(2);
+    EXPECT_EQ(P(1).controller, 1) << "held to the joystick, the last item";
+    EXPECT_EQ(UIKeyName(s.rows[SlotJump]->binding, 1), u" ---");
+    g_JoystickPresent = 0;
+    s.playerOption->list->SetIndex(0);
+    Frames(2);
+    EXPECT_EQ(P(0).controller, 0);
+    EXPECT_EQ(UIKeyName(s.rows[SlotDuck]->binding, 0), u" ---");
+}
+
 TEST_F(Controls, AKeyPressedOnARowBindsIt) {
     MenuControl& s = *m->menuControl;
     constexpr int kG = 34;

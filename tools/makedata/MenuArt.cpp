@@ -606,6 +606,9 @@ Image Notice(float wx, float wy, float ww, float wh, uint32_t seed) {
     Image img(520, 512, {0, 0, 0, 0});
     Board(img, 0, 0, 515, 500, seed);
     if (ww > 0) Window(img, wx, wy, ww, wh);
+    // A paper label over the window's lower edge, where the item's name is written.
+    if (ww > 0)
+        SurfaceBox(img, wx + ww / 2 - 110, wy + wh - 22, 220, 44, Surface::Paper, 6, seed + 7);
     // Small, since the board's picture reaches over it; the last column too, for the
     // filtered samples that wrap around.
     for (int y = 509; y < 512; ++y)

@@ -100,6 +100,13 @@ int WriteScreenShot(const std::string& dataDir, const std::string& name,
     }
     if (top == m.menuNewWeapon) m.menuNewWeapon->item = 8;
     if (top == m.menuNewCombo) m.menuNewCombo->item = 3;
+    if (top == m.menuHelpp && g_Profiles.GetProfile(-1)) {
+        // A profile some way into the story: a few combos of each kind known.
+        ProfileRecord& p = *g_Profiles.GetProfile(-1);
+        for (int c : {0, 1, 2, 6, 7}) p.comboUnlocked[c] = 1;
+        top->Hide();
+        top->Show();
+    }
     for (int frame = 0; frame < 12; ++frame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         g_Timer.Update();
