@@ -119,12 +119,7 @@ int WriteScreenShot(const std::string& dataDir, const std::string& name,
     if (m.Top()) m.Top()->Update();
     if (top == m.menuCredits) m.fadeImage->Draw();
     g_pDevice->EndScene();
-    std::vector<uint32_t> argb;
-    g_pDevice->ReadPixels(argb);
-    Image img(1024, 768);
-    for (size_t i = 0; i < argb.size(); ++i)
-        img.pixels[i] = {uint8_t(argb[i] >> 16), uint8_t(argb[i] >> 8), uint8_t(argb[i]), 255};
-    const bool ok = WritePng("", out, img);
+    const bool ok = WriteFramePng(out, 1024, 768);
     delete g_MenuManager;
     g_MenuManager = nullptr;
     Shutdown3D();
