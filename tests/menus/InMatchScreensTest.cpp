@@ -1,6 +1,9 @@
 // The HUD, the pause menu, the combo help and the unlock notices in scripted frames.
 #include "menus/MenuScreenFixture.h"
 
+#include "Fighter/Fighter.h"
+#include "game/World.h"
+
 #include <cmath>
 
 namespace {
@@ -61,6 +64,40 @@ TEST_F(InMatch, TheBarsShortenTowardTheirOuterEndsAndTheWinsShow) {
         EXPECT_EQ(std::u16string(h.wins1->GetText(-1)), u"2");
         EXPECT_EQ(std::u16string(h.wins2->GetText(-1)), u"1");
     }
+}
+
+TEST_F(InMatch, AComboDrainsTheBarAlongItsReactionOtherHitsAtOnce) {
+    auto* victim = new CFighter(3, 0, 1.0f, 1.0f);
+    g_World.fighter2 = victim;
+    constexpr MoveId kReaction = MoveCombo1Defence;
+    victim->moves[kReaction].flags = MoveReaction | MoveCombo;
+    victim->moves[kReaction].duration = 2.0;
+    GameSettings& g = g_GameSettings;
+    g.p2ShownHealth = 80;
+    victim->currentMove = 0;
+    Frame();
+    EXPECT_FLOAT_EQ(MenuHUD::barHealth[1], 80);
+    // The combo lands: health drops to 40 while its reaction plays for 2 s.
+    victim->health = 40;
+    g.p2ShownHealth = 40;
+    victim->currentMove = kReaction;
+    victim->moveStart = 10;
+    struct Step {
+        double now;
+        float bar;
+    } steps[] = {{10, 80}, {10.5, 70}, {11, 60}, {12, 40}};
+    for (const Step& st : steps) {
+        victim->now = st.now;
+        Frame();
+        EXPECT_FLOAT_EQ(MenuHUD::barHealth[1], st.bar) << st.now;
+    }
+    // Any other move shows the rules' health at once.
+    victim->currentMove = 0;
+    g.p2ShownHealth = 25;
+    Frame();
+    EXPECT_FLOAT_EQ(MenuHUD::barHealth[1], 25);
+    g_World.fighter2 = nullptr;
+    delete victim;
 }
 
 TEST_F(InMatch, PracticeShowsNothing) {
