@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class UIButton;
 class UIImage;
 class UITexture;
 
@@ -16,4 +17,16 @@ public:
 
     UITexture* texture = nullptr;
     UIImage* panel = nullptr;
+    UIButton* backToGameButton = nullptr;
+    UIButton* againButton = nullptr;
+    UIButton* optionsButton = nullptr;
+    UIButton* backToMenuButton = nullptr;
+    UIButton* exitButton = nullptr;
+
+    static uint8_t menuQuestionPending;
+    static uint8_t exitQuestionPending;
 };
+
+// The rules' phases in which the game has ended: the pause menu offers a new game and
+// Escape does not close it.
+bool GameHasEnded(int32_t phase);

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+class UIButton;
+class UIEdit;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuLogin : public UIMenu {
@@ -13,6 +16,11 @@ public:
     void Create() override;
     int Update() override;
 
-    UITexture* texture = nullptr;
+    UIButton* cancelButton = nullptr;
+    UIButton* okButton = nullptr;
+    UIEdit* passwordEdit = nullptr;
     UIImage* panel = nullptr;
+    UITexture* texture = nullptr;
+    UIText* alertText = nullptr;
+    UIText* infoText = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UIImage;
+class UIButton;
 class UITexture;
 
 class MenuMain : public UIMenu {
@@ -13,5 +13,14 @@ public:
     void Create() override;
     int Update() override;
 
+    UIButton* exitButton = nullptr;
+    UIButton* profileButton = nullptr;
+    UIButton* creditsButton = nullptr;
+    UIButton* optionsButton = nullptr;
+    UIButton* onePlayerButton = nullptr;
+    UIButton* twoPlayersButton = nullptr;
     UITexture* texture = nullptr;
+
+    // The exit question is open; it outlives the screen's frames until answered.
+    static uint8_t exitQuestionPending;
 };

@@ -11,8 +11,10 @@ class MenuNewCombo : public MenuNotice {
 public:
     MenuNewCombo();
     void Create() override;
-    int Update() override;
 
     UITexture* texture = nullptr;
     UIImage* panel = nullptr;
+
+protected:
+    void ShowItem() override;
 };

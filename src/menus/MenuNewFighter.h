@@ -11,9 +11,13 @@ class MenuNewFighter : public MenuNotice {
 public:
     MenuNewFighter();
     void Create() override;
-    int Update() override;
 
     UITexture* texture = nullptr;
     UITexture* fightersTexture = nullptr;
+    UIImage* portraitBack = nullptr;
+    UIImage* portrait = nullptr;
     UIImage* panel = nullptr;
+
+protected:
+    void ShowItem() override;
 };

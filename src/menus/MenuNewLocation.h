@@ -11,9 +11,12 @@ class MenuNewLocation : public MenuNotice {
 public:
     MenuNewLocation();
     void Create() override;
-    int Update() override;
 
     UITexture* texture = nullptr;
     UITexture* locationsTexture = nullptr;
+    UIImage* picture = nullptr;
     UIImage* panel = nullptr;
+
+protected:
+    void ShowItem() override;
 };

@@ -11,9 +11,12 @@ class MenuNewWeapon : public MenuNotice {
 public:
     MenuNewWeapon();
     void Create() override;
-    int Update() override;
 
     UITexture* texture = nullptr;
     UITexture* weaponsTexture = nullptr;
+    UIImage* picture = nullptr;
     UIImage* panel = nullptr;
+
+protected:
+    void ShowItem() override;
 };

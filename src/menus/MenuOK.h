@@ -4,15 +4,20 @@
 
 #include <cstdint>
 
+class UIButton;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuOK : public UIMenu {
 public:
     MenuOK();
     void Create() override;
+    // 1 once OK was pressed, else 0; draws the box over the asking screen.
     int Update() override;
 
-    UITexture* texture = nullptr;
+    UIText* message = nullptr;
+    UIButton* okButton = nullptr;
     UIImage* panel = nullptr;
+    UITexture* texture = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UIImage;
+class UIButton;
 class UITexture;
 
 class MenuOptions : public UIMenu {
@@ -14,4 +14,9 @@ public:
     int Update() override;
 
     UITexture* texture = nullptr;
+    UIButton* soundButton = nullptr;
+    UIButton* videoButton = nullptr;
+    UIButton* controlButton = nullptr;
+    UIButton* gameButton = nullptr;
+    UIButton* backButton = nullptr;
 };

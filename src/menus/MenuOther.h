@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+class UIButton;
+class UICheckBox;
+class UIEdit;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuOther : public UIMenu {
@@ -15,4 +19,17 @@ public:
 
     UITexture* texture = nullptr;
     UIImage* panel = nullptr;
+    UICheckBox* lockBox = nullptr;
+    UIText* passwordLabel = nullptr;
+    UIEdit* passwordEdit = nullptr;
+    UIText* retypeLabel = nullptr;
+    UIEdit* retypeEdit = nullptr;
+    UICheckBox* dynamicObjectsBox = nullptr;
+    UIButton* backButton = nullptr;
+
+    // The password error message is open.
+    static uint8_t passwordErrorPending;
+
+private:
+    void Back();
 };

@@ -42,3 +42,27 @@ TEST(MenuVideoModes, TheSelectedItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuVideoFilters, OfferedByTheDevicesAnisotropy) {
+    struct Case {
+        uint32_t anisotropy;
+        int items;
+    } cases[] = {{0, 2},
+                 {1, 2},
+                 {2, 3},
+                 {4, 4},
+                 {8, 5},
+                 {16, 6},
+                 {32, 7},
+                 // Between the listed values: what the next lower one offers, never none.
+                 {3, 3},
+                 {6, 4},
+                 {12, 5},
+                 {64, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuVideo::FilterItemCount(c.anisotropy), c.items) << c.anisotropy;
+}
+
+}  // namespace

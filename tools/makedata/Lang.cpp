@@ -133,7 +133,7 @@ const Text kMenu[] = {
     {u"MI_PASSWORDERROR1", u"Please enter a password."},
     {u"MI_PASSWORDERROR2", u"The passwords\\ndo not match."},
 
-    {u"MIG_BACK2GAME", u"Back to the fight"},
+    {u"MIG_BACK2GAME", u"Resume fight"},
     {u"MIG_AGAIN", u"Play again"},
     {u"MIG_OPTIONS", u"Options"},
     {u"MIG_BACK2MENU", u"Main menu"},

@@ -65,3 +65,10 @@ std::u16string LangIniText();
 // The text of an effect file makedata writes ("default", "dynamic", "AnimMesh", "shadow",
 // "menu"), or null.
 const char* EffectSource(const std::string& name);
+
+// `makedata --screen DIR NAME OUT.png`: one of the game's screens over the main menu, as the
+// player sees it at 1024 x 768; NAME is the screen's class name without "Menu".
+int WriteScreenShot(const std::string& dataDir, const std::string& screen,
+                    const std::string& outPng);
+// The frame just drawn, read back from the device into a PNG file.
+bool WriteFramePng(const std::string& outPng, int width, int height);

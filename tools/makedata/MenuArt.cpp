@@ -590,7 +590,7 @@ Image InGame() {
     Image img(1024, 512, {0, 0, 0, 0});
     for (int i = 0; i < 4; ++i) Tag(img, 4, i * 100.0f + 8, 342, 84, 110 + uint32_t(i));
     SurfaceBox(img, 350, 0, 450, 500, Surface::Slate, 12, 115);
-    DrawLabel(img, u"PAUZA", 575, 440, 44, Hex(0xE8731F, 0.6f), Align::Center, 1000);
+    DrawLabel(img, u"PAUSE", 575, 440, 44, Hex(0xE8731F, 0.6f), Align::Center, 1000);
     return img;
 }
 
@@ -606,8 +606,13 @@ Image Notice(float wx, float wy, float ww, float wh, uint32_t seed) {
     Image img(520, 512, {0, 0, 0, 0});
     Board(img, 0, 0, 515, 500, seed);
     if (ww > 0) Window(img, wx, wy, ww, wh);
-    for (int y = 504; y < 512; ++y)
-        for (int x = 0; x < 8; ++x) img.at(x, y) = {232, 115, 31, 255};
+    // A paper label over the window's lower edge, where the item's name is written.
+    if (ww > 0)
+        SurfaceBox(img, wx + ww / 2 - 110, wy + wh - 22, 220, 44, Surface::Paper, 6, seed + 7);
+    // Small, since the board's picture reaches over it; the last column too, for the
+    // filtered samples that wrap around.
+    for (int y = 509; y < 512; ++y)
+        for (int x : {0, 1, 519}) img.at(x, y) = {232, 115, 31, 255};
     return img;
 }
 

@@ -104,15 +104,19 @@ int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int wid
     g_MenuManager->cursorImage->y = 240;
     g_MenuManager->cursorImage->Draw();
     g_pDevice->EndScene();
-    std::vector<uint32_t> argb;
-    g_pDevice->ReadPixels(argb);
-    Image img(width, height);
-    for (size_t i = 0; i < argb.size(); ++i)
-        img.pixels[i] = {uint8_t(argb[i] >> 16), uint8_t(argb[i] >> 8), uint8_t(argb[i]), 255};
-    const bool ok = WritePng("", out, img);
+    const bool ok = WriteFramePng(out, width, height);
     delete g_MenuManager;
     g_MenuManager = nullptr;
     Shutdown3D();
     WindowDestroy(window);
     return ok ? 0 : 1;
+}
+
+bool WriteFramePng(const std::string& outPng, int width, int height) {
+    std::vector<uint32_t> argb;
+    g_pDevice->ReadPixels(argb);
+    Image img(width, height);
+    for (size_t i = 0; i < argb.size(); ++i)
+        img.pixels[i] = {uint8_t(argb[i] >> 16), uint8_t(argb[i] >> 8), uint8_t(argb[i]), 255};
+    return WritePng("", outPng, img);
 }

@@ -14,11 +14,19 @@ int main(int argc, char** argv) {
         return WriteFuzzSeeds(argv[2]) ? 0 : 1;
     if (argc == 6 && std::strcmp(argv[1], "--shot") == 0)
         return WriteMenuShot(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 5 && std::strcmp(argv[1], "--screen") == 0)
+        return WriteScreenShot(argv[2], argv[3], argv[4]);
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--shots") == 0)) {
-        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]\n"
-                             "       makedata --sheet DIR\n"
-                             "       makedata --shot DIR OUT.png WIDTH HEIGHT\n"
-                             "       makedata --fuzz-seeds DIR\n");
+        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]
+"
+                             "       makedata --sheet DIR
+"
+                             "       makedata --shot DIR OUT.png WIDTH HEIGHT
+"
+                             "       makedata --screen DIR NAME OUT.png
+"
+                             "       makedata --fuzz-seeds DIR
+");
         return 2;
     }
     if (!WriteDataTree(argv[1])) return 1;
