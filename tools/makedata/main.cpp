@@ -17,16 +17,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--screen") == 0)
         return WriteScreenShot(argv[2], argv[3], argv[4]);
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--shots") == 0)) {
-        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]
-"
-                             "       makedata --sheet DIR
-"
-                             "       makedata --shot DIR OUT.png WIDTH HEIGHT
-"
-                             "       makedata --screen DIR NAME OUT.png
-"
-                             "       makedata --fuzz-seeds DIR
-");
+        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]\n"
+                             "       makedata --sheet DIR\n"
+                             "       makedata --shot DIR OUT.png WIDTH HEIGHT\n"
+                             "       makedata --screen DIR NAME OUT.png\n"
+                             "       makedata --fuzz-seeds DIR\n");
         return 2;
     }
     if (!WriteDataTree(argv[1])) return 1;
