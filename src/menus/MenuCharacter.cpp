@@ -152,7 +152,10 @@ int MenuCharacter::Update() {
     }
     UIMenu::Update();
     DrawControls();
-    if (Pressed(okButton)) Hide();
+    if (Pressed(okButton)) {
+        Hide();
+        return 0;
+    }
     if (p && Pressed(powerPlus)) {
         p->power += 1.0f;
         p->points -= 1;
@@ -168,8 +171,10 @@ int MenuCharacter::Update() {
         else
             p->points -= 1;
     }
-    if (Pressed(moreButton)) g_MenuManager->menuStatistic->Show();
-    if (Pressed(helpButton)) g_MenuManager->menuHelpp->Show();
+    if (Pressed(moreButton))
+        g_MenuManager->menuStatistic->Show();
+    else if (Pressed(helpButton))
+        g_MenuManager->menuHelpp->Show();
     return 0;
 }
 

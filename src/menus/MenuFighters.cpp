@@ -93,8 +93,12 @@ int MenuFighters::Update() {
         g.p1Power = float(FighterStatTable[g.p1Type][0]);
         g.p2Defense = float(FighterStatTable[g.p2Type][1]);
         g.p2Power = float(FighterStatTable[g.p2Type][0]);
+        return 0;
     }
-    if (Pressed(backButton)) Hide();
+    if (Pressed(backButton)) {
+        Hide();
+        return 0;
+    }
     for (int s = 0; s < 2; ++s) StepChoice(side[s], selection[s], kOffered);
     iqOption->Update();
     if (g.mode == GameModeQuickOnePlayer && iqOption->list->selected < 2)

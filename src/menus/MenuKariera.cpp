@@ -54,7 +54,10 @@ int MenuKariera::Update() {
     number[3]->SetNumber(g.aiIq);
     DrawControls();
     UIMenu::Update();
-    if (Pressed(backButton)) Hide();
+    if (Pressed(backButton)) {
+        Hide();
+        return 0;
+    }
     if (Pressed(startButton)) {
         Hide();
         StartGame();

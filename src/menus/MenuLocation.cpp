@@ -56,7 +56,10 @@ int MenuLocation::Update() {
         StartGame();
         return 0;
     }
-    if (Pressed(backButton)) Hide();
+    if (Pressed(backButton)) {
+        Hide();
+        return 0;
+    }
     if (Pressed(previousButton))
         selection = (selection + kPlayableLocationCount - 1) % kPlayableLocationCount;
     if (Pressed(nextButton)) selection = (selection + 1) % kPlayableLocationCount;

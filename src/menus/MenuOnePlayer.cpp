@@ -57,21 +57,25 @@ int MenuOnePlayer::Update() {
         g_GameSettings.roundsToWin = 2;
         m.menuFighters->Show();
         g_GameSettings.mode = GameModeQuickOnePlayer;
+        return 0;
     }
     if (Pressed(practiceButton)) {
         g_GameSettings.roundsToWin = 2;
         m.menuFighters->Show();
         g_GameSettings.mode = GameModePracticeOnePlayer;
+        return 0;
     }
     if (Pressed(survivalButton)) {
         g_GameSettings.roundsToWin = 2;
         m.menuLocation->Show();
         StartSurvivalSetup();
+        return 0;
     }
     if (Pressed(storyButton)) {
         m.menuSpis->Show();
         const ProfileRecord* p = g_Profiles.GetProfile(-1);
         if (p && p->storyDifficulty == 0) m.menuDifficulty->Show();
+        return 0;
     }
     if (Pressed(backButton)) Hide();
     return 0;

@@ -166,18 +166,29 @@ int MenuProfile::Update() {
     }
 
     ApplyPending();
-    if (Pressed(okButton)) Hide();
-    if (Pressed(editButton)) OpenPanel(false);
-    if (Pressed(newButton)) OpenPanel(true);
+    if (Pressed(okButton)) {
+        Hide();
+        return 0;
+    }
+    if (Pressed(editButton)) {
+        OpenPanel(false);
+        return 0;
+    }
+    if (Pressed(newButton)) {
+        OpenPanel(true);
+        return 0;
+    }
     if (Pressed(deleteButton)) {
         DropFocus();
         deletePending = true;
         m.menuYesNo->question->SetText(
             GetMenuText(u"MP_DELETEQUESTION", u"Czy na pewno\nchcesz usunąć ten profil?"), -1);
+        return 0;
     }
     if (Pressed(characterButton)) {
         MenuCharacter::spendMode = 0;
         m.menuCharacter->Show();
+        return 0;
     }
     const int selected = list->Update();
     if (g_Profiles.GetCount() > 0) g_Profiles.SetCurrent(selected);

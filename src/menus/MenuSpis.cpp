@@ -59,14 +59,24 @@ int MenuSpis::Update() {
         return 0;
     }
     UIMenu::Update();
-    if (Pressed(backButton)) Hide();
+    if (Pressed(backButton)) {
+        Hide();
+        return 0;
+    }
     if (Pressed(newButton)) {
         newPending = true;
         m.menuYesNo->question->SetText(GetMenuText(u"MK_NEWQUESTION", nullptr), -1);
         DropFocus();
+        return 0;
     }
-    if (Pressed(continueButton)) m.menuStory->Show();
-    if (Pressed(characterButton)) m.menuCharacter->Show();
+    if (Pressed(continueButton)) {
+        m.menuStory->Show();
+        return 0;
+    }
+    if (Pressed(characterButton)) {
+        m.menuCharacter->Show();
+        return 0;
+    }
     const int progress = p->storyProgress;
     for (int i = 0; i < 6; ++i) Enable(chapter[i], progress >= kChapterOpensAt[i]);
     const bool canContinue = progress < kStoryFights;
@@ -78,7 +88,10 @@ int MenuSpis::Update() {
         continueButton->label->colour = 0xFFFFFFFFu;
     }
     for (int i = 0; i < 6; ++i)
-        if (Pressed(chapter[i])) m.menuStory->ShowChapter(i + 1);
+        if (Pressed(chapter[i])) {
+            m.menuStory->ShowChapter(i + 1);
+            return 0;
+        }
     return 0;
 }
 

@@ -28,11 +28,13 @@ int MenuTwoPlayers::Update() {
         g_GameSettings.roundsToWin = 2;
         g_GameSettings.mode = GameModeQuickTwoPlayers;
         g_MenuManager->menuFighters->Show();
+        return 0;
     }
     if (Pressed(practiceButton)) {
         g_GameSettings.roundsToWin = 2;
         g_GameSettings.mode = GameModePracticeTwoPlayers;
         g_MenuManager->menuFighters->Show();
+        return 0;
     }
     if (Pressed(backButton)) Hide();
     return 0;

@@ -55,8 +55,12 @@ int MenuWeapons::Update() {
         g_MenuManager->menuLocation->Show();
         g_GameSettings.p1Weapon = selection[0];
         g_GameSettings.p2Weapon = selection[1];
+        return 0;
     }
-    if (Pressed(backButton)) Hide();
+    if (Pressed(backButton)) {
+        Hide();
+        return 0;
+    }
     Enable(nextButton, true);
     for (int s = 0; s < 2; ++s) {
         StepChoice(side[s], selection[s], kWeaponTypeCount);

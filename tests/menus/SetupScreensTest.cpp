@@ -45,6 +45,17 @@ TEST_F(SetupScreens, ModeButtonsSetTheModeAndLead) {
     }
 }
 
+TEST_F(SetupScreens, OneEnterActivatesOneButton) {
+    // The screen that opens drops the focus; the buttons polled after the activated one must
+    // not take the same Enter for the control under the cursor.
+    M().menuOnePlayer->Show();
+    MoveMouse(200, 250);
+    Press(M().menuOnePlayer->quickButton);
+    EXPECT_EQ(g_GameSettings.mode, GameModeQuickOnePlayer);
+    const std::vector<UIMenu*> want = {M().menuOnePlayer, M().menuFighters};
+    EXPECT_EQ(Stack(), want);
+}
+
 TEST_F(SetupScreens, SurvivalTakesTheProfileAndDrawsAnotherFirstVariant) {
     P().character = 4;
     P().power = 31;
