@@ -81,7 +81,11 @@ void MenuCharacter::Create() {
     powerPlus = AddButton(*this, 0.05f, 370, 490, 50, 50, nullptr);
     defensePlus = AddButton(*this, -0.1f, 370, 540, 50, 50, nullptr);
     healthPlus = AddButton(*this, -0.2f, 370, 590, 50, 50, nullptr);
-    for (UIButton* b : {powerPlus, defensePlus, healthPlus}) b->label->SetText(u"[+]", -1);
+    // At the buttons' usual label size the brackets would cover the values beside them.
+    for (UIButton* b : {powerPlus, defensePlus, healthPlus}) {
+        b->label->SetText(u"[+]", -1);
+        b->label->scale = 0.8f;
+    }
     label(-0.08f, 590, 50, u"MS_PROGRESS");
     label(0, 590, 100, u"MG_SURVIVAL");
     label(0.03f, 590, 150, u"MS_WEAPONS");

@@ -71,6 +71,7 @@ void MenuProfile::Create() {
     panelOk = AddButton(*this, 0.13f, 330, 540, 150, 60, u"M_OK", 0, 0, 200, 60, texture);
     panelCancel =
         AddButton(*this, -0.09f, 520, 540, 150, 60, u"M_CANCEL", 200, 0, 200, 60, texture);
+    for (UIButton* b : {panelOk, panelCancel}) b->label->scale = 1.0f;
     RefreshList();
 }
 

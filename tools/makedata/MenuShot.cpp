@@ -86,6 +86,14 @@ std::vector<UIMenu*> NamedScreens(const std::string& name) {
     if (name == "location") return {m.menuOnePlayer, m.menuLocation};
     if (name == "kariera") return {m.menuKariera};
     if (name == "profile") return {m.menuProfile};
+    if (name == "newprofile") {
+        MenuProfile::panelOpen = MenuProfile::newPending = true;
+        return {m.menuProfile};
+    }
+    if (name == "spend") {
+        MenuCharacter::spendMode = 1;
+        return {m.menuCharacter};
+    }
     if (name == "character") return {m.menuProfile, m.menuCharacter};
     if (name == "statistic") return {m.menuProfile, m.menuCharacter, m.menuStatistic};
     if (name == "spis") return {m.menuOnePlayer, m.menuSpis};
