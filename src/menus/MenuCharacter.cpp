@@ -154,8 +154,8 @@ int MenuCharacter::Update() {
     } else {
         for (UIButton* b : {powerPlus, defensePlus, healthPlus}) Enable(b, false);
     }
-    UIMenu::Update();
     DrawControls();
+    UIMenu::Update();
     if (Pressed(okButton)) {
         Hide();
         return 0;

@@ -106,8 +106,8 @@ int MenuStatistic::Update() {
             weaponCount[k]->SetText(Format("(%d)", w >= 0 ? p->weaponUses[w] : 0).c_str(), -1);
         }
     }
-    UIMenu::Update();
     DrawControls();
+    UIMenu::Update();
     if (Pressed(okButton)) Hide();
     return 0;
 }
