@@ -12,6 +12,8 @@
 #include "engine/render/Render.h"
 #include "makedata/MakeData.h"
 #include "platform/window/Window.h"
+#include "menus/Menus.h"
+#include "profile/Profile.h"
 #include "ui/MenuManager.h"
 #include "ui/Text.h"
 #include "ui/UIControls.h"
@@ -65,9 +67,11 @@ bool SetUp() {
     char tmpl[] = "/tmp/menubenchXXXXXX";
     const char* dir = mkdtemp(tmpl);
     if (!dir || !WriteEngineTextures(dir) || !WriteEffects(dir) || !WriteLang(dir) ||
-        !WriteMenuArtFiles(dir, {"textures/menu/controls.png", "textures/menu/cursor.png",
-                                 "textures/menu/back.jpg", "textures/menu/main.png",
-                                 "textures/menu/control.png"}) ||
+        !WriteMenuArtFiles(
+            dir, {"textures/menu/controls.png", "textures/menu/cursor.png",
+                  "textures/menu/back.jpg", "textures/menu/main.png", "textures/menu/control.png",
+                  "textures/menu/setfighters.png", "textures/menu/property.png",
+                  "textures/menu/fighters.png", "textures/menu/character.png"}) ||
         chdir(dir) != 0)
         return false;
     if (!g_pDevice) {
@@ -104,6 +108,29 @@ void BM_MenuFrame(benchmark::State& state) {
     state.SetLabel("menu frame, 21 controls over the board");
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The busiest game screens in the same frame: 0 the fighter choice, 1 the character sheet.
+void BM_GameScreenFrame(benchmark::State& state) {
+    if (!SetUp()) {
+        state.SkipWithError("no graphics device");
+        return;
+    }
+    g_Profiles.Deserialize(nullptr, 0);
+    UIMenu* screen = state.range(0) == 0 ? static_cast<UIMenu*>(g_MenuManager->menuFighters)
+                                         : static_cast<UIMenu*>(g_MenuManager->menuCharacter);
+    MenuCharacter::spendMode = 1;
+    screen->Show();
+    for (auto _ : state) {
+        g_Timer.Update();
+        g_MenuManager->Update();
+    }
+    g_pDevice->ReadPixel(0, 0);
+    screen->Hide();
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(state.range(0) == 0 ? "fighter choice" : "character sheet");
+}
+BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClearAndPresent(benchmark::State& state) {
     if (!SetUp()) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class UIButton;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuKariera : public UIMenu {
@@ -17,4 +19,13 @@ public:
     UITexture* fightersTexture = nullptr;
     UITexture* locationsTexture = nullptr;
     UITexture* propertyTexture = nullptr;
+    UIImage* sheet = nullptr;
+    UIImage* portrait = nullptr;
+    UIImage* arena = nullptr;
+    UIText* opponentName = nullptr;
+    UIText* arenaName = nullptr;
+    // Power, defence, health and IQ.
+    UIText* number[4] = {};
+    UIButton* startButton = nullptr;
+    UIButton* backButton = nullptr;
 };

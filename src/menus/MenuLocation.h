@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class UIButton;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuLocation : public UIMenu {
@@ -13,6 +15,18 @@ public:
     void Create() override;
     int Update() override;
 
+    // The choice lives for the run, taken from the profile on the screen's first update.
+    static bool taken;
+    static int32_t selection;
+
     UITexture* texture = nullptr;
+    UIImage* picture = nullptr;
+    UIImage* lock = nullptr;
     UIImage* frame = nullptr;
+    UIButton* startButton = nullptr;
+    UIButton* backButton = nullptr;
+    UIButton* previousButton = nullptr;
+    UIButton* nextButton = nullptr;
+    UIText* name = nullptr;
+    UIText* title = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UIImage;
+class UIButton;
 class UITexture;
 
 class MenuOnePlayer : public UIMenu {
@@ -14,4 +14,9 @@ public:
     int Update() override;
 
     UITexture* texture = nullptr;
+    UIButton* practiceButton = nullptr;
+    UIButton* quickButton = nullptr;
+    UIButton* survivalButton = nullptr;
+    UIButton* storyButton = nullptr;
+    UIButton* backButton = nullptr;
 };

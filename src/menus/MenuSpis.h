@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class UIButton;
 class UIImage;
+class UIText;
 class UITexture;
 
 class MenuSpis : public UIMenu {
@@ -14,6 +16,17 @@ public:
     int Update() override;
     void Show() override;
 
+    // The new-story question is open.
+    static bool newPending;
+    // The story fights won before each chapter opens.
+    static const int32_t kChapterOpensAt[6];
+
     UITexture* texture = nullptr;
     UIImage* page = nullptr;
+    UIText* comicTitle = nullptr;
+    UIButton* chapter[6] = {};
+    UIButton* characterButton = nullptr;
+    UIButton* backButton = nullptr;
+    UIButton* newButton = nullptr;
+    UIButton* continueButton = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UIImage;
+class UIButton;
 class UITexture;
 
 class MenuTwoPlayers : public UIMenu {
@@ -14,4 +14,7 @@ public:
     int Update() override;
 
     UITexture* texture = nullptr;
+    UIButton* practiceButton = nullptr;
+    UIButton* quickButton = nullptr;
+    UIButton* backButton = nullptr;
 };

@@ -46,8 +46,10 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba);
 // The clip's sound: 44100 Hz stereo, interleaved.
 std::vector<int16_t> IntroSound();
 
-// Draws the menu frame from the data tree in dataDir at the size given, into a PNG file.
-int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height);
+// Draws the menu frame from the data tree in dataDir at the size given, into a PNG file: one
+// of every control, or the screen named (with the profiles of the tree's profile.prf).
+int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height,
+                  const std::string& screenName = "");
 // The eight arena files with their meshes, lightmaps, textures, props and sounds.
 bool WriteArenas(const std::string& dir);
 bool WriteArenaSounds(const std::string& dir);

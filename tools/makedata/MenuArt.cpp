@@ -167,14 +167,19 @@ Image Dialog(int w, int panelH, int buttonY, int buttonW, int buttonH, int butto
     return img;
 }
 
+// How far a portrait window reaches down a 300-high cell: the name below it is written on
+// the board.
+constexpr int kNameLine = 282;
+
 // A set-up board: the frame with two portrait windows, locks, plaques and arrows.
 Image SetupSheet(uint32_t seed) {
     Image img(1024, 1000, {0, 0, 0, 0});
     Board(img, 5, 0, 950, 550, seed);
-    Window(img, 150, 100, 200, 300);
-    Window(img, 570, 100, 200, 300);
-    // A versus mark between the two.
-    DrawLabel(img, u"VS", 480, 190, 90, kRust, Align::Center, 1000);
+    // The windows end above the names, which are written on the board.
+    Window(img, 150, 100, 200, kNameLine);
+    Window(img, 570, 100, 200, kNameLine);
+    // A versus mark between the two, above the arrows.
+    DrawLabel(img, u"VS", 460, 100, 90, kRust, Align::Center, 1000);
     // The lock over a locked item: a dark wash and a padlock.
     for (int y = 600; y < 900; ++y)
         for (int x = 600; x < 800; ++x) Blend(img, x, y, Hex(0x0E0F12, 0.55f));
@@ -192,6 +197,20 @@ Image SetupSheet(uint32_t seed) {
 
 Image Property() {
     Image img(64, 280, {0, 0, 0, 0});
+    // Power: a lightning bolt.
+    const float bolt1[] = {24, 4, 8, 22, 20, 22};
+    const float bolt2[] = {16, 18, 28, 18, 12, 36};
+    Polygon(img, bolt1, 3, kOrange);
+    Polygon(img, bolt2, 3, kOrange);
+    // Defence: a shield.
+    const float guard[] = {6, 46, 34, 46, 34, 62, 20, 76, 6, 62};
+    Polygon(img, guard, 5, Hex(0x6F8FB0));
+    Stroke(img, 20, 49, 20, 70, 3, kCream);
+    // Health: a heart.
+    Disc(img, 13, 94, 8, Hex(0xC62828));
+    Disc(img, 27, 94, 8, Hex(0xC62828));
+    const float heart[] = {5.5f, 97, 34.5f, 97, 20, 114};
+    Polygon(img, heart, 3, Hex(0xC62828));
     // IQ: a star.
     float star[20];
     for (int i = 0; i < 10; ++i) {
@@ -630,10 +649,24 @@ Image Profile() {
 Image Sheet(uint32_t seed, bool window, int lines) {
     Image img = Wall(1024, 768, seed, false);
     Board(img, 40, 30, 944, 708, seed + 1);
-    if (window) Window(img, 180, 110, 200, 300);
+    if (window) Window(img, 180, 110, 200, kNameLine);
     for (int i = 0; i < lines; ++i) {
         const float y = 95.0f + i * 50;
         Stroke(img, 560, y, 920, y, 1.5f, Hex(0x3B2A1D, 0.25f));
+    }
+    return img;
+}
+
+// The chapter list: a board with transparent surroundings (the screen draws it over the menu
+// wall, shrunk to 924 x 618), ruled under the title and each chapter's line.
+Image ChapterList() {
+    Image img(1024, 768, {0, 0, 0, 0});
+    Board(img, 20, 20, 984, 728, 63);
+    const float sx = 1024.0f / 924, sy = 768.0f / 618;
+    for (int i = 0; i < 7; ++i) {
+        const float y = (i == 0 ? 222.0f : 272.0f + 60 * (i - 1)) - 100;
+        const Col rule = i == 0 ? Hex(0xA8401A, 0.65f) : Hex(0x3B2A1D, 0.25f);
+        Stroke(img, (380 - 50) * sx, y * sy, (900 - 50) * sx, y * sy, i == 0 ? 2.5f : 1.5f, rule);
     }
     return img;
 }
@@ -764,7 +797,7 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/character.png", [] { return Sheet(60, true, 11); }},
         {"textures/menu/statistic.png", [] { return Sheet(61, false, 0); }},
         {"textures/menu/kariera.png", [] { return Sheet(62, true, 0); }},
-        {"textures/menu/spis.png", [] { return Sheet(63, false, 8); }},
+        {"textures/menu/spis.png", ChapterList},
         {"textures/menu/help.png", [] { return Sheet(64, false, 0); }},
         {"textures/Komiks/ramka.png", ComicFrame},
     };

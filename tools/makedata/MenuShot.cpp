@@ -10,6 +10,8 @@
 #include "ui/Text.h"
 #include "ui/UIControls.h"
 #include "platform/window/Window.h"
+#include "menus/Menus.h"
+#include "profile/Profile.h"
 
 #include <chrono>
 #include <cstring>
@@ -74,7 +76,33 @@ public:
 
 }  // namespace
 
-int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height) {
+// The screens --shot can show by name, each over the main menu (with the screens it opens from).
+std::vector<UIMenu*> NamedScreens(const std::string& name) {
+    UIMenuManager& m = *g_MenuManager;
+    if (name == "oneplayer") return {m.menuOnePlayer};
+    if (name == "twoplayers") return {m.menuTwoPlayers};
+    if (name == "fighters") return {m.menuOnePlayer, m.menuFighters};
+    if (name == "weapons") return {m.menuOnePlayer, m.menuFighters, m.menuWeapons};
+    if (name == "location") return {m.menuOnePlayer, m.menuLocation};
+    if (name == "kariera") return {m.menuKariera};
+    if (name == "profile") return {m.menuProfile};
+    if (name == "newprofile") {
+        MenuProfile::panelOpen = MenuProfile::newPending = true;
+        return {m.menuProfile};
+    }
+    if (name == "spend") {
+        MenuCharacter::spendMode = 1;
+        return {m.menuCharacter};
+    }
+    if (name == "character") return {m.menuProfile, m.menuCharacter};
+    if (name == "statistic") return {m.menuProfile, m.menuCharacter, m.menuStatistic};
+    if (name == "spis") return {m.menuOnePlayer, m.menuSpis};
+    if (name == "difficulty") return {m.menuOnePlayer, m.menuDifficulty};
+    return {};
+}
+
+int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height,
+                  const std::string& screenName) {
     const std::string out = std::filesystem::absolute(outPng).string();
     std::error_code ec;
     std::filesystem::current_path(dataDir, ec);
@@ -84,12 +112,25 @@ int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int wid
     g_VideoSettings.height = height;
     WindowHandle window = WindowCreate("shot", width, height, false, MsgDefaultProc);
     if (!window || Failed(Init3D(window))) return 1;
+    if (!screenName.empty()) g_Profiles.Load();
     g_MenuManager = new UIMenuManager;
     g_MenuManager->Init();
-    auto* screen = new ShotScreen;
-    g_MenuManager->screens.push_back(screen);
-    screen->Show();
-    g_FocusedControl = screen->buttons[1];
+    UIMenu* screen = nullptr;
+    if (screenName.empty()) {
+        auto* shot = new ShotScreen;
+        g_MenuManager->screens.push_back(shot);
+        shot->Show();
+        g_FocusedControl = shot->buttons[1];
+        screen = shot;
+    } else {
+        const std::vector<UIMenu*> shown = NamedScreens(screenName);
+        if (shown.empty()) return 2;
+        for (UIMenu* s :
+             std::vector<UIMenu*>(g_MenuManager->stack.rbegin(), g_MenuManager->stack.rend()))
+            if (s != g_MenuManager->menuMain) s->Hide();
+        for (UIMenu* s : shown) s->Show();
+        screen = shown.back();
+    }
     for (int frame = 0; frame < 12; ++frame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         g_Timer.Update();
