@@ -114,18 +114,19 @@ void DeleteLoadingScreen() {
 }
 
 // The whole picture: a swap keeps nothing of the last frame, so every redraw starts clear.
+// Drawn without the controls' hover update, so that the mouse never tints the screen.
 void DrawLoadingPicture(bool withText) {
     if (!g_pDevice || !g_Loading) return;
     SetMenuRenderStates();
     g_pDevice->BeginScene();
     g_pDevice->Clear(1 | 2 | 4, 0xFF000000u, 1.0f, 0);
-    g_Loading->picture->DrawAndUpdate();
-    g_Loading->portrait1->DrawAndUpdate();
-    g_Loading->portrait2->DrawAndUpdate();
-    g_Loading->frame->DrawAndUpdate();
+    g_Loading->picture->Draw();
+    g_Loading->portrait1->Draw();
+    g_Loading->portrait2->Draw();
+    g_Loading->frame->Draw();
     if (withText) {
-        g_Loading->patch->DrawAndUpdate();
-        g_Loading->text->DrawAndUpdate();
+        g_Loading->patch->Draw();
+        g_Loading->text->Draw();
     }
     g_pDevice->EndScene();
     g_pDevice->Present();

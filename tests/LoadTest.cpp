@@ -140,7 +140,7 @@ TEST_F(LoadTest, FightersByModeThenReinitialisedWithTheNextModesController) {
         EXPECT_FLOAT_EQ(g_World.fighter2->strength, 0.7f);
         EXPECT_EQ(g_World.fighter1->opponent, g_World.fighter2);
         EXPECT_EQ(g_World.fighter2->opponent, g_World.fighter1);
-        EXPECT_EQ(g_World.meshCount, 5);
+        EXPECT_EQ(g_World.meshCount, 6);
         g_World.Unload();
     }
 }

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -72,6 +73,22 @@ Image Planks(int size) {
     return img;
 }
 
+// A clear evening sky, lighter toward the horizon, with a few soft clouds.
+Image Sky(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float t = float(y) / float(size - 1);
+            float cloud =
+                std::max(0.0f, TileNoise(x / 24.0f, y / 12.0f, size / 24, 21) - 0.55f) * 2;
+            auto mix = [&](float a, float b) {
+                return uint8_t(std::min(255.0f, a + (b - a) * t + (240 - a - (b - a) * t) * cloud));
+            };
+            img.at(x, y) = {mix(70, 190), mix(120, 205), mix(190, 225), 255};
+        }
+    return img;
+}
+
 // Dusk over the yard's walls: the picture behind the loading screen.
 Image LoadingPicture() {
     Image img(1024, 768);
@@ -130,11 +147,15 @@ bool WriteYardArena(const std::string& dir, int32_t location) {
     MeshBuilder walls("walls");
     int brick = walls.Material("bricks.jpg");
     walls.Box({-12, 0, -12}, {12, 4, 12}, brick, 2, 1 | 2 | 16 | 32, true);
+    MeshBuilder sky("sky");
+    sky.Box({-45, -1, -45}, {45, 40, 45}, sky.Material("sky.jpg"), 90, 1 | 2 | 8 | 16 | 32, true);
     MeshBuilder crate("crate");
     crate.Box({-0.4f, -0.4f, -0.4f}, {0.4f, 0.4f, 0.4f}, crate.Material("planks.jpg"), 0.8f);
     bool ok = SaveMesh(dir, "Meshes/Yard/floor.x", floor.mesh) &&
               SaveMesh(dir, "Meshes/Yard/walls.x", walls.mesh) &&
+              SaveMesh(dir, "Meshes/Yard/sky.x", sky.mesh) &&
               SaveMesh(dir, "Meshes/Dynamic/skrzynka.x", crate.mesh) &&
+              WriteJpg(dir, "Meshes/Yard/sky.jpg", Sky(256)) &&
               WriteJpg(dir, "Meshes/Yard/concrete.jpg", Concrete(256)) &&
               WriteJpg(dir, "Meshes/Yard/bricks.jpg", Bricks(256)) &&
               WriteJpg(dir, "Meshes/Dynamic/planks.jpg", Planks(128));
@@ -143,6 +164,9 @@ bool WriteYardArena(const std::string& dir, int32_t location) {
                  Object(3, {-5, 0.4f, 6}, kCrate, false),
                  Object(4, {5.5f, 0.4f, -6}, kCrate, false),
                  Object(5, {5.5f, 1.2f, -6}, kCrate, false)};
+    ArenaObjectRecord skyRecord = Object(8, {0, 0, 0}, "Meshes\\Yard\\sky.x", true);
+    skyRecord.decoration = 1;
+    a.objects.push_back(skyRecord);
     for (uint32_t id : {3u, 4u, 5u})
         a.shapes.push_back({id, PhysShapeBox, {0, 0, 0}, {0.8f, 0.8f, 0.8f}, {0, 0, 0}});
     ArenaObjectRecord pipe = Object(6, {0, 0.1f, 3}, "Meshes\\weapon\\kij.x", false);
