@@ -11,7 +11,7 @@
 
 #include "Config.h"
 #include "Fighter/Fighter.h"
-#include "MatchFixture.h"
+#include "MatchDataTest.h"
 #include "TestSupport.h"
 #include "engine/physics/PhysWorld.h"
 #include "game/GameSettings.h"
@@ -70,44 +70,13 @@ TEST(LoadFiles, PortraitsByFighterType) {
     }
 }
 
-class LoadTest : public TempDirTest {
+class LoadTest : public MatchDataTest<LocationBudowa, LocationTest> {
 protected:
-    static void SetUpTestSuite() {
-        data = MakeTestDir("load_data");
-        ok = WriteMatchData(data, false) && WriteYardArena(data, LocationBudowa) &&
-             WriteYardArena(data, LocationTest);
-    }
-    static void TearDownTestSuite() { RemoveTestDir(data); }
     void SetUp() override {
-        ASSERT_TRUE(ok);
-        previous = std::filesystem::current_path().string();
-        std::filesystem::current_path(data);
-        savedProfiles = g_Profiles;
-        g_Profiles = CProfileList();
-        g_Profiles.AddProfile(u"Test", 0);
-        SysSetMessageBoxesShown(false);
+        MatchDataTest::SetUp();
         g_GameState = StateLoading;
-        savedVideo = g_VideoSettings;
-        g_VideoSettings.dynamicObjects = 1;
-        g_VideoSettings.arenaWeapons = 1;
-        g_VideoSettings.fightersActive = 1;
     }
-    void TearDown() override {
-        g_World.Release();
-        g_GameSettings = GameSettings();
-        g_Profiles = savedProfiles;
-        g_GameState = StateNothing;
-        g_VideoSettings = savedVideo;
-        std::filesystem::current_path(previous);
-    }
-    static std::string data;
-    static bool ok;
-    std::string previous;
-    CProfileList savedProfiles;
-    VideoSettings savedVideo{};
 };
-std::string LoadTest::data;
-bool LoadTest::ok = false;
 
 TEST_F(LoadTest, FightersByModeThenReinitialisedWithTheNextModesController) {
     struct Case {

@@ -10,7 +10,7 @@
 #include "Fighter/Fighter.h"
 #include "Fighter/FighterAI.h"
 #include "Fighter/FighterBody.h"
-#include "MatchFixture.h"
+#include "MatchDataTest.h"
 #include "Rules.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
@@ -37,33 +37,16 @@ struct MatchEnd {
     }
 };
 
-class WholeMatchTest : public ::testing::Test {
+class WholeMatchTest : public MatchDataTest<LocationZlomowisko> {
 protected:
-    static void SetUpTestSuite() {
-        data = MakeTestDir("match_data");
-        ok = WriteMatchData(data, false) && WriteYardArena(data, LocationZlomowisko);
-    }
-    static void TearDownTestSuite() { RemoveTestDir(data); }
     void SetUp() override {
-        ASSERT_TRUE(ok);
-        previous = std::filesystem::current_path().string();
-        std::filesystem::current_path(data);
-        savedProfiles = g_Profiles;
-        savedVideo = g_VideoSettings;
-        g_VideoSettings.dynamicObjects = 1;
-        g_VideoSettings.arenaWeapons = 1;
-        g_VideoSettings.fightersActive = 1;
+        MatchDataTest::SetUp();
         FakeClock::Install(200000);
     }
     void TearDown() override {
-        g_World.Release();
+        MatchDataTest::TearDown();
         FakeClock::Remove();
         g_Timer.Reset();
-        g_GameSettings = GameSettings();
-        g_Profiles = savedProfiles;
-        g_VideoSettings = savedVideo;
-        g_GameState = StateNothing;
-        std::filesystem::current_path(previous);
     }
 
     // The shell's start of a game, then frames of 16 ms until the game waits for its menu.
@@ -106,15 +89,7 @@ protected:
         end.profile = *g_Profiles.GetProfile(-1);
         return end;
     }
-
-    static std::string data;
-    static bool ok;
-    std::string previous;
-    CProfileList savedProfiles;
-    VideoSettings savedVideo{};
 };
-std::string WholeMatchTest::data;
-bool WholeMatchTest::ok = false;
 
 TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRun) {
     MatchEnd a = Play(2024);
