@@ -243,6 +243,34 @@ TEST_F(RulesTest, SurvivalClimbsTheLadderCarryingHealthAndBothDownEndsTheRunOnce
     EXPECT_EQ(profile->wins[1], 1);
 }
 
+TEST_F(RulesTest, OutsideSurvivalBothDownCountsBothKnockOutsPlayerOneLast) {
+    struct Case {
+        int32_t roundsToWin;
+        int32_t phase, winner;
+        int fights, wins;
+    } cases[] = {{1, PhaseGameOver, 1, 2, 1}, {2, PhaseRoundOver, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roundsToWin);
+        *profile = ProfileRecord{};
+        g_GameSettings.roundsToWin = c.roundsToWin;
+        g_GameSettings.phase = PhaseStart;
+        Frame();
+        RunPhase();
+        RunPhase();
+        ASSERT_EQ(g_GameSettings.phase, PhaseFight);
+        f1->body->ragdoll = f2->body->ragdoll = 0;
+        Down(*f1);
+        Down(*f2);
+        Frame();
+        EXPECT_EQ(g_GameSettings.phase, c.phase);
+        EXPECT_EQ(g_GameSettings.winner, c.winner);
+        EXPECT_EQ(g_GameSettings.p1RoundWins, 1);
+        EXPECT_EQ(g_GameSettings.p2RoundWins, 1);
+        EXPECT_EQ(profile->fights[2], c.fights);
+        EXPECT_EQ(profile->wins[2], c.wins);
+    }
+}
+
 TEST_F(RulesTest, SurvivalLadderColumnWrapsAtTwelveWhileZulIsLocked) {
     g_GameSettings.mode = GameModeSurvival;
     g_GameSettings.p1Type = FighterPunk1;
