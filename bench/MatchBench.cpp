@@ -174,18 +174,22 @@ BENCHMARK(BM_LoadLocation)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// One whole match drawn, then the process's peak resident memory.
+// One whole match, every 32nd frame drawn with shadows, then the process's peak resident
+// memory (the software renderer's own buffers included).
 void BM_MatchPeakMemory(benchmark::State& state) {
     if (!WithDevice()) {
         state.SkipWithError("no graphics device");
         return;
     }
+    // What the device, the driver and the menus hold before any match.
+    state.counters["before_match_MB"] = double(StatusKb("VmRSS:")) / 1024.0;
     for (auto _ : state) {
         if (!StartMatch(LocationBudowa, 1, 20)) {
             state.SkipWithError("the match did not load");
             return;
         }
-        for (int i = 0; i < 40000 && g_GameSettings.phase != PhaseFinished; ++i) Tick(i % 8 == 0);
+        g_VideoSettings.dynamicShadows = 1;
+        for (int i = 0; i < 40000 && g_GameSettings.phase != PhaseFinished; ++i) Tick(i % 32 == 0);
         EndMatch();
     }
     state.counters["peak_MB"] = double(StatusKb("VmHWM:")) / 1024.0;

@@ -57,6 +57,8 @@ protected:
         g_AIThinkClock = 0;
         g_Timer.Reset();
         SetUpComputerMatch(LocationZlomowisko, 2);
+        // Short rounds keep the test quick under the sanitizers.
+        g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
         GameSeed(seed);
         dRandSetSeed(0);
         StartGame();
