@@ -1,6 +1,30 @@
 #pragma once
+#include <cstdint>
+
+// The steps of one game, kept in GameSettings::phase.
+enum RulesPhase : int32_t {
+    PhaseStart = 0,
+    PhaseIntro = 1,
+    PhaseCountIn = 2,
+    PhaseFight = 3,
+    PhaseRoundOver = 4,
+    PhaseGameOver = 5,
+    PhaseUnlockLocation = 6,
+    PhaseUnlockFighter = 7,
+    PhaseUnlockWeapon = 8,
+    PhaseUnlockCombo = 9,
+    PhaseProfileUpdate = 10,
+    PhaseFinished = 11,
+};
+
+// Seconds spent in the current phase.
+extern float g_RulesTimer;
 
 // One frame of the match rules: rounds, knockouts and the end of the game.
 void Rules();
-// Sets up a new game of the current match settings.
 void RulesStartNewGame();
+void RulesStartNewRound();
+// Counts the game in the current profile's statistics.
+void RulesEndGame();
+// The combo a won story fight against this opponent teaches.
+int32_t RulesOpponentCombo(int32_t opponentType, int32_t playerType);

@@ -241,7 +241,8 @@ void StartGame() {
     g_Profiles.Save();
     EnableDepthTest();
     g_GameState = StateLoading;
-    Load();
+    // A match that could not load has already gone back to the menus.
+    if (Failed(Load())) return;
     g_GameState = StateInMatch;
     if (g_MenuManager && g_MenuManager->menuHUD) g_MenuManager->menuHUD->Show();
     g_GameSettings.phase = 0;

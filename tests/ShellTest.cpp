@@ -1,6 +1,7 @@
 #include "kestrune.h"
 
 #include "Config.h"
+#include "MatchFixture.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
 #include "engine/physics/PhysWorld.h"
@@ -291,6 +292,12 @@ TEST_F(ShellTest, LeftAltF4QuitsFromTheMenusAndSaves) {
 
 TEST_F(ShellTest, MatchStatesAndLeftAltF4InAMatch) {
     Start();
+    SetUpComputerMatch(LocationFabryka, 1);
+    // Without its arena the match does not start.
+    StartGame();
+    EXPECT_EQ(g_GameState, StateMenus);
+    EXPECT_NE(g_MenuManager->Top(), g_MenuManager->menuHUD);
+    ASSERT_TRUE(WriteMatchData(dir, false) && WriteYardArena(dir, LocationFabryka));
     g_GameSettings.phase = 7;
     StartGame();
     EXPECT_EQ(g_GameState, StateInMatch);
