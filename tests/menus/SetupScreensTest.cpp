@@ -1,5 +1,6 @@
 // The mode, fighter, weapon and arena screens in scripted frames: what each control writes
 // into the match settings, where it leads, and what a locked item or a damaged profile does.
+#include "MatchFixture.h"
 #include "menus/ScreenFixture.h"
 
 #include "menus/MenuParts.h"
@@ -238,6 +239,7 @@ TEST_F(SetupScreens, StartLeavesTheModeScreenUnderTheHud) {
     ASSERT_EQ(M().Top(), M().menuLocation);
     P().locationUnlocked[2] = 1;
     MenuLocation::selection = 2;
+    ASSERT_TRUE(WriteMatchData(".", false) && WriteYardArena(".", 2));
     Frame();
     PressLast(M().menuLocation->startButton);
     EXPECT_EQ(g_GameSettings.location, 2);
@@ -250,6 +252,7 @@ TEST_F(SetupScreens, SurvivalStartLeavesTheCharacterSheetToSpendOn) {
     M().menuMain->Show();
     M().menuOnePlayer->Show();
     Press(M().menuOnePlayer->survivalButton);
+    ASSERT_TRUE(WriteMatchData(".", false) && WriteYardArena(".", g_GameSettings.location));
     PressLast(M().menuLocation->startButton);
     EXPECT_EQ(g_GameState, StateInMatch);
     EXPECT_EQ(MenuCharacter::spendMode, 1);
