@@ -230,6 +230,12 @@ void MenuStory::OfferSheet() {
     g_MenuManager->menuCharacter->Show();
 }
 
+bool MenuStory::EndUnlessWon() {
+    if (PlayerWon()) return false;
+    step = 39;
+    return true;
+}
+
 void MenuStory::StartFight() {
     SetupStoryFight();
     StartGame();
@@ -270,9 +276,8 @@ void MenuStory::RunStep(bool escape) {
     for (int i = 0; i < int(std::size(kSlideSteps)); ++i) {
         if (kSlideSteps[i].step != step) continue;
         // The slides after the first fight follow only its win.
-        if (step == 4 && !PlayerWon()) {
+        if (step == 4 && EndUnlessWon()) {
             Black(1);
-            step = 39;
             return;
         }
         RunSlide(i, escape);
@@ -318,26 +323,18 @@ void MenuStory::RunStep(bool escape) {
             break;
         case 14:
             Black(1);
-            if (!PlayerWon()) {
-                step = 39;
-                break;
-            }
+            if (EndUnlessWon()) break;
             OfferSheet();
             step = 15;
             timer = 0;
             break;
         case 17:
             Black(1);
-            if (!PlayerWon()) {
-                step = 39;
-            } else if (progress <= 6) {
-                OfferSheet();
-                timer = 0;
-                step = 15;
-            } else {
-                step = 18;
-                timer = 0;
-            }
+            if (EndUnlessWon()) break;
+            // The sheet between fights 2-6; none after fight 6, whose slides come next.
+            if (progress <= 6) OfferSheet();
+            step = progress <= 6 ? 15 : 18;
+            timer = 0;
             break;
         case 20:
             Black(1);
@@ -350,10 +347,7 @@ void MenuStory::RunStep(bool escape) {
             break;
         case 22:
             Black(1);
-            if (!PlayerWon()) {
-                step = 39;
-                break;
-            }
+            if (EndUnlessWon()) break;
             OfferSheet();
             step = progress > 11 ? 23 : 20;
             timer = 0;
@@ -365,12 +359,9 @@ void MenuStory::RunStep(bool escape) {
             break;
         case 35:
             Black(1);
-            if (PlayerWon()) {
-                step = 36;
-                timer = 0;
-            } else {
-                step = 39;
-            }
+            if (EndUnlessWon()) break;
+            step = 36;
+            timer = 0;
             break;
         case 38:
             Black(1);

@@ -46,4 +46,6 @@ private:
     // The character sheet, when the profile has points to spend.
     void OfferSheet();
     void StartFight();
+    // A fight that was not won ends the show.
+    bool EndUnlessWon();
 };

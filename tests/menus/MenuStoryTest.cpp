@@ -121,6 +121,34 @@ protected:
     MenuStory* story = nullptr;
 };
 
+TEST_F(MenuStoryTest, TheSlideFilesAndTheFourImages) {
+    ASSERT_EQ(story->slides.size(), size_t(MenuStory::kSlideCount));
+    for (int i = 0; i < MenuStory::kSlideCount; ++i) {
+        const std::string n = kSlides[i];
+        EXPECT_EQ(story->slides[size_t(i)]->FileName(),
+                  "Textures\\Komiks\\" + n + (IsJpg(n) ? ".jpg" : ".png"));
+        EXPECT_EQ(story->Slide(kSlides[i]), story->slides[size_t(i)]);
+    }
+    // Only the frame is the screen's own texture; the slides load with their step.
+    ASSERT_EQ(story->textures.size(), size_t(1));
+    EXPECT_EQ(story->textures[0]->FileName(), "Textures\\Komiks\\ramka.png");
+    const UIImage* const drawn[] = {story->layerA, story->layerB, story->layerC, story->frameImage};
+    ASSERT_EQ(story->controls.size(), size_t(4));
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(story->controls[i], drawn[i]);
+        EXPECT_EQ(drawn[i]->x, 0);
+        EXPECT_EQ(drawn[i]->width, 1024);
+        EXPECT_EQ(drawn[i]->height, 768);
+        EXPECT_EQ(drawn[i]->srcWidth, 1280);
+        EXPECT_EQ(drawn[i]->srcHeight, 1024);
+    }
+    EXPECT_EQ(story->frameImage->texture, story->frameTexture);
+    EXPECT_EQ(story->layerA->texture, nullptr);
+    story->ShowChapter(-1);
+    EXPECT_NE(story->frameTexture->GetTexture(), nullptr);
+    EXPECT_TRUE(LoadedSlides().empty());
+}
+
 struct SlideRow {
     int step;
     const char *a, *b, *c;
