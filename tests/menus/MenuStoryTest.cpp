@@ -517,6 +517,7 @@ TEST_F(MenuStoryTest, ADamagedStoryProgressInTheProfileFileDrawsAndResponds) {
         g_Profiles.Load();
         ASSERT_EQ(g_Profiles.GetStoryProgress(), progress);
         story->step = 0;
+        UIMenu* below = g_MenuManager->Top();
         story->Show();
         Frame();
         if (progress == 13) {
@@ -537,10 +538,10 @@ TEST_F(MenuStoryTest, ADamagedStoryProgressInTheProfileFileDrawsAndResponds) {
         }
         EXPECT_FALSE(OnStack(story));
         EXPECT_EQ(story->step, 1);
-        // The menus below take input again.
+        // The menus below are on top again and run.
         TestPushKey(kEscape, false);
         Frame();
-        EXPECT_NE(g_MenuManager->Top(), nullptr);
+        EXPECT_EQ(g_MenuManager->Top(), below);
     }
 }
 

@@ -229,7 +229,7 @@ const Slide kSlides[] = {
      {"13", "23", "4-"},
      {},
      nullptr,
-     {2, false, u"Six down."}},
+     {2, false, u"Seven down."}},
     {"slide_07",
      0,
      1,
@@ -354,8 +354,8 @@ std::vector<Rect> PanelShapes(int layout) {
 const Col kHero = Hex(0x14151A), kFoe = Hex(0x3A1A16);
 
 float FigureSize(const Rect& r) {
-    // Smaller in a low strip, so that a head clears the caption.
-    return std::min(r.h * (r.h < 400 ? 0.5f : 0.62f), 330.0f);
+    // Smaller in a low panel, so that a head clears the caption and raised arms the border.
+    return std::min(r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f);
 }
 float Ground(const Rect& r) {
     return r.y + r.h * 0.9f;
@@ -372,7 +372,7 @@ void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
     const float headX = StandX(r, line.foe);
     const float w = float(std::u16string(line.text).size()) * 17 + 70;
     const float side = line.foe ? 1.0f : -1.0f;
-    float cx = headX + side * w * 0.15f, cy = headY - 150;
+    float cx = headX + side * w * 0.15f, cy = headY - 200;
     if (cy < r.y + 150) {
         cx = headX + side * (w / 2 + 70);
         cy = headY + 10;
