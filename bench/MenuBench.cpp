@@ -1,16 +1,19 @@
 // Frames per second of the menu frame at 1024 x 768 with a screen as busy as the controls
-// screen (a board, two options, twelve key rows, headings and a button), beside a bare clear
-// and present. Run with SDL_VIDEODRIVER=offscreen for llvmpipe without a display.
+// screen (a board, two options, twelve key rows, headings and a button) and with a layered
+// story slide, beside a bare clear and present. Run with SDL_VIDEODRIVER=offscreen for llvmpipe
+// without a display.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "Config.h"
 #include "engine/input/Timer.h"
 #include "engine/render/Render.h"
 #include "makedata/MakeData.h"
+#include "menus/MenuStory.h"
 #include "platform/window/Window.h"
 #include "menus/Menus.h"
 #include "profile/Profile.h"
@@ -131,6 +134,33 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "fighter choice" : "character sheet");
 }
 BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The story's busiest slide: a page with both blended layers, the frame over them and the fade.
+void BM_StorySlideFrame(benchmark::State& state) {
+    if (!SetUp() || !g_MenuManager->menuStory) {
+        state.SkipWithError("no graphics device");
+        return;
+    }
+    if (!std::filesystem::exists("textures/Komiks/slide_04_b.png") &&
+        !(WriteComicSlides(".") && WriteMenuArtFiles(".", {"textures/Komiks/ramka.png"}))) {
+        state.SkipWithError("no comic");
+        return;
+    }
+    MenuStory* story = g_MenuManager->menuStory;
+    story->ShowChapter(-1);
+    story->step = 5;  // slide_04 with both of its layers blending in
+    for (auto _ : state) {
+        story->timer = 2.3;
+        g_Timer.Update();
+        g_MenuManager->Update();
+    }
+    g_pDevice->ReadPixel(0, 0);
+    story->Hide();
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("story slide, two layers, frame and fade");
+}
+BENCHMARK(BM_StorySlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClearAndPresent(benchmark::State& state) {
     if (!SetUp()) {

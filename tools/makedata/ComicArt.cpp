@@ -14,6 +14,7 @@ constexpr float kMargin = 70, kGutter = 26;
 const Col kPaper = Hex(0xF4EEDC);
 const Col kInkBlack = Hex(0x111111);
 const Col kCaption = Hex(0xF3D36B);
+const Col kBand = Hex(0xF2C230);
 
 struct Rect {
     float x, y, w, h;
@@ -43,17 +44,25 @@ void Place(Image& img, const Image& src, const Rect& r) {
         }
 }
 
-// A fighter in silhouette: pose 0 guard, 1 punch, 2 kick, 3 down.
-void Figure(Image& img, float x, float ground, float size, bool facingRight, int pose, Col c) {
+// A fighter in silhouette: pose 0 guard, 1 punch, 2 kick, 3 down, 4 arms raised. The hero
+// wears a yellow headband, so that he is known in every panel.
+void Figure(Image& img, float x, float ground, float size, bool facingRight, int pose, Col c,
+            bool hero) {
     const float s = facingRight ? 1.0f : -1.0f, u = size / 100;
     if (pose == 3) {
         Disc(img, x + s * 70 * u, ground - 12 * u, 11 * u, c);
         Stroke(img, x - s * 50 * u, ground - 10 * u, x + s * 55 * u, ground - 14 * u, 24 * u, c);
         Stroke(img, x - s * 50 * u, ground - 8 * u, x - s * 95 * u, ground - 4 * u, 12 * u, c);
+        if (hero)
+            Stroke(img, x + s * 66 * u, ground - 24 * u, x + s * 74 * u, ground, 5 * u, kBand);
         return;
     }
     const float hip = ground - 48 * u, neck = ground - 88 * u;
     Disc(img, x + s * 4 * u, neck - 12 * u, 11 * u, c);
+    if (hero) {
+        Stroke(img, x - s * 7 * u, neck - 15 * u, x + s * 15 * u, neck - 15 * u, 5 * u, kBand);
+        Stroke(img, x - s * 7 * u, neck - 15 * u, x - s * 19 * u, neck - 8 * u, 3 * u, kBand);
+    }
     Stroke(img, x, hip, x + s * 3 * u, neck, 22 * u, c);
     // Legs.
     if (pose == 2) {
@@ -69,6 +78,11 @@ void Figure(Image& img, float x, float ground, float size, bool facingRight, int
         Stroke(img, x + s * 3 * u, sh, x + s * 62 * u, sh - 4 * u, 9 * u, c);
         Stroke(img, x + s * 3 * u, sh, x + s * 20 * u, sh + 16 * u, 9 * u, c);
         Stroke(img, x + s * 20 * u, sh + 16 * u, x + s * 26 * u, sh - 4 * u, 9 * u, c);
+    } else if (pose == 4) {
+        Stroke(img, x + s * 3 * u, sh, x + s * 22 * u, sh - 30 * u, 9 * u, c);
+        Stroke(img, x + s * 22 * u, sh - 30 * u, x + s * 26 * u, sh - 58 * u, 9 * u, c);
+        Stroke(img, x + s * 3 * u, sh, x - s * 16 * u, sh - 30 * u, 9 * u, c);
+        Stroke(img, x - s * 16 * u, sh - 30 * u, x - s * 18 * u, sh - 58 * u, 9 * u, c);
     } else {
         Stroke(img, x + s * 3 * u, sh, x + s * 24 * u, sh + 18 * u, 9 * u, c);
         Stroke(img, x + s * 24 * u, sh + 18 * u, x + s * 30 * u, sh - 6 * u, 9 * u, c);
@@ -127,37 +141,185 @@ void Burst(Image& img, float cx, float cy, float r, const std::u16string& word) 
     DrawLabel(img, word, cx, cy - r * 0.33f, int(r * 0.6f), Hex(0xB02018), Align::Center, 1000);
 }
 
+// Who speaks in a layer: the hero or his opponent in one panel of the page, or a sound word
+// between them.
+struct Line {
+    int panel;
+    bool foe;
+    const char16_t* text;
+};
+
 struct Slide {
     const char* name;
     int layout;  // 0 one wide over two, 1 two columns, 2 three strips, 3 one full panel
     int arena;
     const char16_t* caption;
+    // Per panel the hero's and the opponent's pose ('0'..'4', '-' absent).
+    const char* poses[3];
+    Line a;             // the first layer's balloon, if the page has one
+    const char16_t* b;  // the second layer's sound word, if it has one
+    Line page;          // a balloon drawn on the page itself
 };
 
+// The hero's way: a street fight for a name, the factory crew, the scrapyard and the five
+// fights after it, the pool, the stairwell up to the boss, and the last fight at home.
 const Slide kSlides[] = {
-    {"slide_01", 0, 5, u"The estate never sleeps."},
-    {"slide_02", 1, 4, u"Tonight the car park pays the winner."},
-    {"slide_03", 2, 4, u"One fight won. The whole block heard it."},
-    {"slide_04", 0, 0, u"The factory crew wants a word."},
-    {"slide_04a", 3, 0, u"Nobody walks in here uninvited."},
-    {"slide_04b", 3, 0, u"So they sent their best."},
-    {"slide_04c", 3, 0, u"He did not last."},
-    {"slide_04d", 3, 0, u"Now the whole city is watching."},
-    {"slide_05", 1, 2, u"At the scrapyard, the rules are simple."},
-    {"slide_06", 2, 3, u"Six fights. Six names crossed out."},
-    {"slide_07", 0, 1, u"The pool is drained. The crowd is not."},
-    {"slide_08", 1, 6, u"The stairwell, floor by floor."},
-    {"slide_09", 2, 6, u"Every landing, another challenger."},
-    {"slide_10", 3, 7, u"Then the lights went out."},
-    {"slide_11", 3, 7, u"A voice in the dark."},
-    {"slide_12", 3, 7, u"The one they all answer to."},
-    {"slide_13", 3, 7, u"No crowd. No rules."},
-    {"slide_14", 3, 7, u"Just the last fight."},
-    {"slide_15", 0, 5, u"Back where it started."},
-    {"slide_16", 1, 5, u"The estate remembers its own."},
-    {"slide_17", 2, 0, u"One more door to open."},
-    {"slide_18", 0, 5, u"It is over."},
-    {"slide_19", 3, 5, u"The streets have a new name to whisper."},
+    {"slide_01",
+     0,
+     5,
+     u"The estate never sleeps.",
+     {"0-", "0-", "-0"},
+     {0, false, u"I need a name here."},
+     nullptr,
+     {}},
+    {"slide_02",
+     1,
+     4,
+     u"Tonight the car park pays the winner.",
+     {"00", "01"},
+     {0, true, u"Fresh face. You will do."},
+     nullptr,
+     {}},
+    {"slide_03",
+     2,
+     4,
+     u"One fight won. The whole block heard it.",
+     {"4-", "0-", "13"},
+     {1, false, u"Who is next?"},
+     u"THUD!",
+     {}},
+    {"slide_04",
+     0,
+     0,
+     u"The factory crew wants a word.",
+     {"00", "-1", "20"},
+     {0, true, u"You beat our runner."},
+     u"CRACK!",
+     {}},
+    {"slide_04a",
+     3,
+     0,
+     u"Nobody walks in here uninvited.",
+     {"00"},
+     {0, true, u"Turn around, kid."},
+     nullptr,
+     {}},
+    {"slide_04b", 3, 0, u"So they sent their best.", {"01"}, {0, true, u"My turn."}, nullptr, {}},
+    {"slide_04c", 3, 0, u"He did not last.", {"23"}, {0, false, u"Anyone else?"}, nullptr, {}},
+    {"slide_04d",
+     3,
+     0,
+     u"Now the whole city is watching.",
+     {"0-"},
+     {0, false, u"Who runs this city?"},
+     nullptr,
+     {}},
+    {"slide_05",
+     1,
+     2,
+     u"At the scrapyard, the rules are simple.",
+     {"00", "20"},
+     {0, true, u"Last one standing keeps the yard."},
+     u"CLANG!",
+     {}},
+    {"slide_06",
+     2,
+     3,
+     u"Five more fights. Five names crossed out.",
+     {"13", "23", "4-"},
+     {},
+     nullptr,
+     {2, false, u"Seven down."}},
+    {"slide_07",
+     0,
+     1,
+     u"The pool is drained. The crowd is not.",
+     {"00", "10", "02"},
+     {},
+     nullptr,
+     {0, true, u"The boss is waiting for you."}},
+    {"slide_08",
+     1,
+     6,
+     u"The stairwell, floor by floor.",
+     {"0-", "10"},
+     {0, false, u"I am coming up."},
+     nullptr,
+     {}},
+    {"slide_09",
+     2,
+     6,
+     u"Every landing, another challenger.",
+     {"0-", "23", "10"},
+     {1, false, u"Almost at the roof."},
+     u"WHAM!",
+     {}},
+    {"slide_10", 3, 7, u"Then the lights went out.", {"0-"}, {}, nullptr, {}},
+    {"slide_11",
+     3,
+     7,
+     u"A voice in the dark.",
+     {"-0"},
+     {},
+     nullptr,
+     {0, true, u"So you are the one."}},
+    {"slide_12",
+     3,
+     7,
+     u"The one they all answer to.",
+     {"00"},
+     {},
+     nullptr,
+     {0, true, u"Every street here is mine."}},
+    {"slide_13", 3, 7, u"No crowd. No rules.", {"00"}, {}, nullptr, {0, false, u"Not for long."}},
+    {"slide_14",
+     3,
+     7,
+     u"He named the place: the estate, at dawn.",
+     {"-4"},
+     {0, true, u"Let them all watch you fall."},
+     nullptr,
+     {}},
+    {"slide_15",
+     0,
+     5,
+     u"Back where it started.",
+     {"0-", "0-", "00"},
+     {0, false, u"Home ground."},
+     nullptr,
+     {}},
+    {"slide_16",
+     1,
+     5,
+     u"The estate remembers its own.",
+     {"00", "0-"},
+     {0, true, u"The whole block is behind you."},
+     nullptr,
+     {}},
+    {"slide_17",
+     2,
+     0,
+     u"One more door to open.",
+     {"0-", "00", "00"},
+     {2, false, u"Let us finish this."},
+     nullptr,
+     {}},
+    {"slide_18",
+     0,
+     5,
+     u"It is over.",
+     {"43", "0-", "4-"},
+     {0, false, u"It is our city now."},
+     nullptr,
+     {}},
+    {"slide_19",
+     3,
+     5,
+     u"The streets have a new name to whisper.",
+     {"4-"},
+     {0, false, u"See you around."},
+     nullptr,
+     {}},
 };
 
 std::vector<Rect> PanelShapes(int layout);
@@ -189,6 +351,38 @@ std::vector<Rect> PanelShapes(int layout) {
     }
 }
 
+const Col kHero = Hex(0x14151A), kFoe = Hex(0x3A1A16);
+
+float FigureSize(const Rect& r) {
+    // Smaller in a low panel, so that a head clears the caption and raised arms the border.
+    return std::min(r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f);
+}
+float Ground(const Rect& r) {
+    return r.y + r.h * 0.9f;
+}
+// Where a fighter stands in a panel: the hero left facing right, his opponent right.
+float StandX(const Rect& r, bool foe) {
+    return r.x + r.w * (foe ? 0.64f : 0.38f);
+}
+
+// A balloon over the speaker's head, or beside it in a low strip, kept inside his panel, its
+// tail pointing at him.
+void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
+    const float u = FigureSize(r) / 100, headY = Ground(r) - 112 * u;
+    const float headX = StandX(r, line.foe);
+    const float w = float(std::u16string(line.text).size()) * 17 + 70;
+    const float side = line.foe ? 1.0f : -1.0f;
+    float cx = headX + side * w * 0.15f, cy = headY - 200;
+    if (cy < r.y + 150) {
+        cx = headX + side * (w / 2 + 70);
+        cy = headY + 10;
+    }
+    cx = std::clamp(cx, r.x + w / 2 + 20, r.x + r.w - w / 2 - 20);
+    // Below the caption of a page's first panel.
+    cy = std::clamp(cy, r.y + (captioned ? 150 : 60), r.y + r.h - 60);
+    Balloon(img, cx, cy, headX, headY - 10 * u, line.text);
+}
+
 Image Page(const Slide& s, int index) {
     Image img(kW, kH);
     for (int y = 0; y < kH; ++y)
@@ -201,36 +395,36 @@ Image Page(const Slide& s, int index) {
     for (size_t p = 0; p < panels.size(); ++p) {
         const Rect& r = panels[p];
         Place(img, ArenaScene((s.arena + int(p)) % 8), r);
-        // Night panels are darker, close fights redder.
+        // Night panels are darker.
         if ((index + int(p)) % 3 == 2)
             for (int y = int(r.y); y < int(r.y + r.h); ++y)
                 for (int x = int(r.x); x < int(r.x + r.w); ++x)
                     Blend(img, x, y, Hex(0x0A0C18), 0.35f);
-        const float ground = r.y + r.h * 0.9f, size = std::min(r.h * 0.62f, 330.0f);
-        const int poses[][2] = {{0, 0}, {1, 0}, {2, 3}, {0, 1}, {1, 2}};
-        const int* pose = poses[(index * 3 + int(p)) % 5];
-        const Col dark = Hex(0x14151A);
-        Figure(img, r.x + r.w * 0.38f, ground, size, true, pose[0], dark);
-        if (r.w > 400 || p == 0)
-            Figure(img, r.x + r.w * 0.64f, ground, size, false, pose[1], Hex(0x2A1614));
+        const char* pose = s.poses[p] ? s.poses[p] : "00";
+        if (pose[1] != '-')
+            Figure(img, StandX(r, true), Ground(r), FigureSize(r), false, pose[1] - '0', kFoe,
+                   false);
+        if (pose[0] != '-')
+            Figure(img, StandX(r, false), Ground(r), FigureSize(r), true, pose[0] - '0', kHero,
+                   true);
         PanelBorder(img, r);
     }
+    if (s.page.text) Speech(img, panels[size_t(s.page.panel)], s.page, s.page.panel == 0);
     Caption(img, panels[0].x + 18, panels[0].y + 18, s.caption);
     return img;
 }
 
-// A layer over a page: clear but for a balloon or a sound word.
-Image Layer(int index, bool second) {
+// A layer over a page: clear but for a balloon, or a sound word between the fighters.
+Image Layer(const Slide& s, bool second) {
     Image img(kW, kH, {0, 0, 0, 0});
-    static const char16_t* const kWords[] = {u"BAM!", u"CRACK!", u"WHAM!", u"THUD!", u"POW!"};
-    static const char16_t* const kLines[] = {u"You lost, friend?", u"Wrong block.",
-                                             u"Get up. Again.",    u"Who is next?",
-                                             u"Is that all?",      u"Remember my face."};
+    const std::vector<Rect> panels = Panels(s.layout);
     if (second) {
-        Burst(img, 880.0f - 60 * (index % 3), 640.0f - 40 * (index % 2), 150, kWords[index % 5]);
+        const Rect& r = panels.back();
+        const float u = FigureSize(r) / 100;
+        Burst(img, (StandX(r, false) + StandX(r, true)) / 2, Ground(r) - 70 * u,
+              std::min(150.0f, r.h * 0.4f), s.b);
     } else {
-        const float cx = 420.0f + 90 * (index % 4), cy = 300.0f + 50 * (index % 3);
-        Balloon(img, cx, cy, cx - 80, cy + 170, kLines[index % 6]);
+        Speech(img, panels[size_t(s.a.panel)], s.a, s.a.panel == 0);
     }
     return img;
 }
@@ -247,22 +441,12 @@ bool WriteComicSlides(const std::string& dir) {
         const Slide* slide = &s;
         jobs.push_back({folder + name + (jpg ? ".jpg" : ".png"),
                         [slide, index] { return Page(*slide, index); }});
+        // The layers the slide show blends over the page.
+        if (s.a.text)
+            jobs.push_back({folder + name + "_a.png", [slide] { return Layer(*slide, false); }});
+        if (s.b)
+            jobs.push_back({folder + name + "_b.png", [slide] { return Layer(*slide, true); }});
         ++index;
-    }
-    // The layers blended over the pages.
-    const char* const firstLayers[] = {
-        "slide_01",  "slide_02",  "slide_03", "slide_04", "slide_04a", "slide_04b",
-        "slide_04c", "slide_04d", "slide_05", "slide_08", "slide_09",  "slide_14",
-        "slide_15",  "slide_16",  "slide_17", "slide_18", "slide_19"};
-    const char* const secondLayers[] = {"slide_03", "slide_04", "slide_05", "slide_09"};
-    int i = 0;
-    for (const char* n : firstLayers) {
-        const int k = i++;
-        jobs.push_back({folder + n + "_a.png", [k] { return Layer(k, false); }});
-    }
-    for (const char* n : secondLayers) {
-        const int k = i++;
-        jobs.push_back({folder + n + "_b.png", [k] { return Layer(k, true); }});
     }
     return WritePictures(dir, jobs);
 }

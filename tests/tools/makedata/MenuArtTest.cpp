@@ -107,6 +107,26 @@ TEST_F(MenuArt, EverySlideTheStoryLoadsCoversItsFullScreenSource) {
     }
     // A layer is clear where the page below shows through.
     EXPECT_EQ(Alpha(dir + "/textures/Komiks/slide_01_a.png", 5, 5), 0);
+    // Every layer says or shows something, all of it inside the frame's open middle.
+    for (const char* n : names) {
+        const std::string name = n;
+        if (name.find("_a.") == std::string::npos && name.find("_b.") == std::string::npos)
+            continue;
+        int w = 0, h = 0, c = 0;
+        unsigned char* px = stbi_load((dir + "/textures/Komiks/" + name).c_str(), &w, &h, &c, 4);
+        ASSERT_NE(px, nullptr) << n;
+        size_t inked = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (px[(size_t(y) * w + x) * 4 + 3] == 0) continue;
+                ++inked;
+                if (x < 40 || x >= 1240 || y < 40 || y >= 984) ++outside;
+            }
+        stbi_image_free(px);
+        EXPECT_GT(inked, size_t(w) * h / 200) << n;
+        EXPECT_LT(inked, size_t(w) * h / 3) << n;
+        EXPECT_EQ(outside, 0u) << n;
+    }
 }
 
 }  // namespace
