@@ -1,5 +1,6 @@
 // The story slide show run frame by frame: its slides and layers, fades, fights, results,
 // chapter replays and the credits at the end.
+#include "MatchFixture.h"
 #include "menus/MenuStory.h"
 
 #include <filesystem>
@@ -76,6 +77,13 @@ protected:
         story = g_MenuManager->menuStory;
         g_GameSettings.winner = 0;
         MenuCharacter::spendMode = 0;
+    }
+    // What a story fight loads: the fighters and a yard as every location's arena.
+    static bool WriteFightData() {
+        if (!WriteMatchData(".", false)) return false;
+        for (int32_t location = 0; location < 8; ++location)
+            if (!WriteYardArena(".", location)) return false;
+        return true;
     }
     void TearDown() override {
         if (g_GameState == StateInMatch) ExitToMenu();
@@ -325,6 +333,7 @@ const StepRow kStepRows[] = {
 };
 
 TEST_F(MenuStoryTest, FightResultAndGapStepsLeadWhereTheStoryGoes) {
+    ASSERT_TRUE(WriteFightData());
     for (const StepRow& r : kStepRows) {
         SCOPED_TRACE(r.what);
         Profile()->storyProgress = r.progress;
@@ -454,6 +463,7 @@ TEST_F(MenuStoryTest, ReplayedChaptersShowTheirSlidesAndEndWithoutAFight) {
 }
 
 TEST_F(MenuStoryTest, AWholeStoryWonFightByFight) {
+    ASSERT_TRUE(WriteFightData());
     Profile()->storyProgress = 0;
     Profile()->storyDifficulty = 3;
     story->Show();
@@ -488,6 +498,7 @@ TEST_F(MenuStoryTest, AWholeStoryWonFightByFight) {
 }
 
 TEST_F(MenuStoryTest, ALostFirstFightEndsTheShowAndTheNextContinueStartsAgain) {
+    ASSERT_TRUE(WriteFightData());
     Profile()->storyProgress = 0;
     story->Show();
     Frame();
