@@ -357,7 +357,7 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
         ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
         BeginView({0, 8, -0.5f}, {0, 0, 0});
         DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
-        CastShadows(0, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
+        CastShadows(kMeshVolumePass, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
         EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
     }
@@ -373,7 +373,7 @@ TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
     m.Update(1.0);
     BeginView({0, 0, 0}, {0, 0, 1});
     DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
-    CastShadows(1, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
+    CastShadows(kSkinVolumePass, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
     // At the wall, 8 away, one unit is 36 pixels: the upper arm's middle is at x = 0.4.
     EXPECT_TRUE(Shaded(Pixel(174, 120)));
     EXPECT_FALSE(Shaded(Pixel(160, 140)));
