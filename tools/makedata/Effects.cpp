@@ -248,18 +248,19 @@ void Face(vec3 a, vec3 b, vec3 c) {
     EmitVertex();
     EndPrimitive();
 }
-// False when the triangle is not lit and casts nothing.
-bool Begin(vec3 p0, vec3 p1, vec3 p2, vec3 normals) {
+// False when the triangle is not lit and casts nothing. `perCorner` pulls each corner back along
+// its own normal, so that faces sharing a corner share its place in the volume.
+bool Begin(vec3 p[3], vec3 normals[3], bool perCorner) {
     gLight = LightDir();
-    vec3 n = cross(p1 - p0, p2 - p0);
-    if (dot(n, normals) < 0.0) n = -n;
+    vec3 n = cross(p[1] - p[0], p[2] - p[0]);
+    if (dot(n, normals[0] + normals[1] + normals[2]) < 0.0) n = -n;
     if (dot(n, gLight) <= 0.0) return false;
     // Pulled back from the lit surface so that it does not fight it for depth.
-    vec3 back = (gLight + normalize(n)) * kBias;
-    gNear[0] = p0 - back;
-    gNear[1] = p1 - back;
-    gNear[2] = p2 - back;
-    for (int i = 0; i < 3; ++i) gFar[i] = gNear[i] - gLight * kExtrude;
+    for (int i = 0; i < 3; ++i) {
+        vec3 toward = perCorner && length(normals[i]) > 0.0 ? normalize(normals[i]) : normalize(n);
+        gNear[i] = p[i] - (gLight + toward) * kBias;
+        gFar[i] = gNear[i] - gLight * kExtrude;
+    }
     gCentre = (gNear[0] + gNear[1] + gNear[2] + gFar[0] + gFar[1] + gFar[2]) / 6.0;
     return true;
 }
@@ -317,7 +318,9 @@ in vec3 vWorld[];
 in vec3 vNormal[];)" + kPrism +
                               R"(
 void main() {
-    if (!Begin(vWorld[0], vWorld[1], vWorld[2], vNormal[0] + vNormal[1] + vNormal[2])) return;
+    vec3 p[3] = vec3[3](vWorld[0], vWorld[1], vWorld[2]);
+    vec3 n[3] = vec3[3](vNormal[0], vNormal[1], vNormal[2]);
+    if (!Begin(p, n, false)) return;
     Caps();
     Side(0);
     Side(1);
@@ -336,9 +339,13 @@ bool NeighbourLit(vec3 from, vec3 to, vec3 across) {
     return dot(cross(to - from, across - from), gLight) > 0.0;
 }
 void main() {
-    if (!Begin(vWorld[0], vWorld[2], vWorld[4], vNormal[0] + vNormal[2] + vNormal[4])) return;
+    vec3 p[3] = vec3[3](vWorld[0], vWorld[2], vWorld[4]);
+    vec3 n[3] = vec3[3](vNormal[0], vNormal[2], vNormal[4]);
+    if (!Begin(p, n, true)) return;
     Caps();
-    // Sides only where the lit surface ends: the sides two lit faces share cancel out.
+    // Sides only where the lit surface ends: the sides two lit faces share cancel out. Faces
+    // are neighbours only across corners they share, so each piece of surface casts a closed
+    // volume.
     if (!NeighbourLit(vWorld[2], vWorld[0], vWorld[1])) Side(0);
     if (!NeighbourLit(vWorld[4], vWorld[2], vWorld[3])) Side(1);
     if (!NeighbourLit(vWorld[0], vWorld[4], vWorld[5])) Side(2);

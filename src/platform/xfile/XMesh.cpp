@@ -116,26 +116,18 @@ std::vector<uint32_t> CXMesh::VolumeAdjacency(bool withinSubsets) const {
             adj[f * 6 + e * 2] = indices[f * 3 + e];
             adj[f * 6 + e * 2 + 1] = indices[f * 3 + e];
         }
-    // Corners at the same place are one corner of the surface.
-    std::map<std::array<float, 3>, uint32_t> places;
-    std::vector<uint32_t> corner(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        corner[i] =
-            places
-                .emplace(std::array<float, 3>{positions[i].x, positions[i].y, positions[i].z},
-                         uint32_t(places.size()))
-                .first->second;
-    // A face the volume pass turns round (its normals disagree with its winding) has no
-    // neighbours to trust.
+    // The volume pulls corners back along their normals: without them, no neighbours.
+    if (normals.size() != positions.size()) return adj;
+    // Nor for a face the volume pass turns round (its normals disagree with its winding), or
+    // one with a corner without a normal.
     std::vector<bool> turned(faces);
     std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<uint32_t, uint32_t>>> edges;
     for (uint32_t f = 0; f < faces; ++f) {
         const uint32_t* t = &indices[f * 3];
         Vec3 n = Vec3Cross(positions[t[1]] - positions[t[0]], positions[t[2]] - positions[t[0]]);
-        turned[f] = normals.size() == positions.size() &&
-                    Vec3Dot(n, normals[t[0]] + normals[t[1]] + normals[t[2]]) < 0;
-        for (uint32_t e = 0; e < 3; ++e)
-            edges[{corner[t[e]], corner[t[(e + 1) % 3]]}].push_back({f, e});
+        turned[f] = Vec3Dot(n, normals[t[0]] + normals[t[1]] + normals[t[2]]) < 0;
+        for (uint32_t e = 0; e < 3; ++e) turned[f] = turned[f] || Vec3LengthSq(normals[t[e]]) == 0;
+        for (uint32_t e = 0; e < 3; ++e) edges[{t[e], t[(e + 1) % 3]}].push_back({f, e});
     }
     for (const auto& [edge, sides] : edges) {
         auto back = edges.find({edge.second, edge.first});

@@ -68,11 +68,11 @@ public:
     HResult ComputeNormals();
     // Three entries per face: the face across each edge, kNoEntry where there is none.
     std::vector<uint32_t> GenerateAdjacency() const;
-    // Six indices a face for shadow volumes (see Primitive::TriangleListAdjacency). When the
-    // surface is closed (corners joined by position, each edge shared by exactly one face wound
-    // the other way, face normals agreeing with the vertex normals), the index across each edge
-    // is the other face's far corner; else, and across subsets when `withinSubsets`, it
-    // repeats the edge's own corner, a degenerate neighbour.
+    // Six indices a face for shadow volumes (see Primitive::TriangleListAdjacency). Across an
+    // edge whose two vertices exactly one other face shares, wound the other way, the index is
+    // that face's far corner; across any other edge (open, shared by more faces, a face whose
+    // normals disagree with its winding, another subset when `withinSubsets`, or a mesh
+    // without normals) it repeats the edge's own corner, a degenerate neighbour.
     std::vector<uint32_t> VolumeAdjacency(bool withinSubsets) const;
     // The runs of faces of one material, in face order.
     std::vector<XAttributeRange> GetAttributeTable() const;
