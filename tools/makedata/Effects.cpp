@@ -224,6 +224,13 @@ technique Skinned {
 }
 )";
 
+// A pass that counts shadow volumes in the stencil.
+std::string VolumePass(const char* name, const char* vertex, const char* geometry) {
+    return std::string("    pass ") + name + " {\n        VertexShader = " + vertex +
+           ";\n        GeometryShader = " + geometry + ";\n        PixelShader = NoColourPS;" +
+           kVolumeStates + "    }\n";
+}
+
 // The prism a lit triangle casts away from the light, face by face.
 const char* kPrism = R"(
 const float kExtrude = 40.0;
@@ -374,17 +381,9 @@ void main() {
 }
 %}
 technique StencilShadows {
-    pass MeshVolumes {
-        VertexShader = MeshVolumeVS;
-        GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-    pass SkinVolumes {
-        VertexShader = SkinVolumeVS;
-        GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-    pass ShadowQuad {
+)" + VolumePass("MeshVolumes", "MeshVolumeVS", "PrismGS") +
+                              VolumePass("SkinVolumes", "SkinVolumeVS", "PrismGS") +
+                              R"(    pass ShadowQuad {
         VertexShader = QuadVS;
         PixelShader = ShadePS;
         ZEnable = false;
@@ -419,17 +418,9 @@ technique StencilShadows {
         SrcBlend = SrcAlpha;
         DestBlend = InvSrcAlpha;
     }
-    pass MeshSilhouetteVolumes {
-        VertexShader = MeshVolumeVS;
-        GeometryShader = SilhouetteGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-    pass SkinSilhouetteVolumes {
-        VertexShader = SkinVolumeVS;
-        GeometryShader = SilhouetteGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-}
+)" + VolumePass("MeshSilhouetteVolumes", "MeshVolumeVS", "SilhouetteGS") +
+                              VolumePass("SkinSilhouetteVolumes", "SkinVolumeVS", "SilhouetteGS") +
+                              R"(}
 )";
 
 // Menu pictures drawn through the effect: the locked look, a dimmed grey.
