@@ -191,14 +191,14 @@ void CWorld::RenderShadowVolumes() {
     fx->SetMatrix("ViewProj", g_matViewProj);
     uint32_t passes = 0;
     if (Failed(fx->Begin(&passes, 0))) return;
-    fx->BeginPass(0);
+    fx->BeginPass(kMeshVolumePass);
     for (int32_t i = 0; meshes && i < meshCount; ++i)
         if (meshes[i]) meshes[i]->RenderShadowVolume();
     for (CWeapon* w : weapons)
         if (w) w->DrawPlain();
     fx->EndPass();
     if (g_VideoSettings.fightersActive) {
-        fx->BeginPass(1);
+        fx->BeginPass(kSkinVolumePass);
         if (fighter1) fighter1->RenderShadow();
         if (fighter2) fighter2->RenderShadow();
         fx->EndPass();

@@ -224,9 +224,69 @@ technique Skinned {
 }
 )";
 
+// A pass that counts shadow volumes in the stencil.
+std::string VolumePass(const char* name, const char* vertex, const char* geometry) {
+    return std::string("    pass ") + name + " {\n        VertexShader = " + vertex +
+           ";\n        GeometryShader = " + geometry + ";\n        PixelShader = NoColourPS;" +
+           kVolumeStates + "    }\n";
+}
+
+// The prism a lit triangle casts away from the light, face by face.
+const char* kPrism = R"(
+const float kExtrude = 40.0;
+const float kBias = 0.02;
+vec3 gLight;
+vec3 gCentre;
+vec3 gNear[3];
+vec3 gFar[3];
+// Emits one face of the prism wound clockwise as seen from outside.
+void Face(vec3 a, vec3 b, vec3 c) {
+    vec3 mid = (a + b + c) / 3.0;
+    if (dot(cross(b - a, c - a), mid - gCentre) < 0.0) {
+        vec3 t = b;
+        b = c;
+        c = t;
+    }
+    gl_Position = gfxToClip(vec4(a, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(b, 1.0) * ViewProj);
+    EmitVertex();
+    gl_Position = gfxToClip(vec4(c, 1.0) * ViewProj);
+    EmitVertex();
+    EndPrimitive();
+}
+// False when the triangle is not lit and casts nothing. `perCorner` pulls each corner back along
+// its own normal, so that faces sharing a corner share its place in the volume.
+bool Begin(vec3 p[3], vec3 normals[3], bool perCorner) {
+    gLight = LightDir();
+    vec3 n = cross(p[1] - p[0], p[2] - p[0]);
+    if (dot(n, normals[0] + normals[1] + normals[2]) < 0.0) n = -n;
+    if (dot(n, gLight) <= 0.0) return false;
+    // Pulled back from the lit surface so that it does not fight it for depth.
+    for (int i = 0; i < 3; ++i) {
+        vec3 toward = perCorner && length(normals[i]) > 0.0 ? normalize(normals[i]) : normalize(n);
+        gNear[i] = p[i] - (gLight + toward) * kBias;
+        gFar[i] = gNear[i] - gLight * kExtrude;
+    }
+    gCentre = (gNear[0] + gNear[1] + gNear[2] + gFar[0] + gFar[1] + gFar[2]) / 6.0;
+    return true;
+}
+void Caps() {
+    Face(gNear[0], gNear[1], gNear[2]);
+    Face(gFar[0], gFar[2], gFar[1]);
+}
+// The side over edge i, from corner i to corner i + 1.
+void Side(int i) {
+    int j = (i + 1) % 3;
+    Face(gNear[i], gNear[j], gFar[j]);
+    Face(gNear[i], gFar[j], gFar[i]);
+}
+)";
+
 // Stencil shadows: every triangle lit by the light casts a closed prism away from it (built in
-// the geometry shader, so meshes need no edge data), counted in the stencil; then the
-// darkening quad where the count is not zero, and the screen fade.
+// the geometry shader), counted in the stencil; then the darkening quad where the count is not
+// zero, and the screen fade. The silhouette passes take triangles with their neighbours and
+// leave out the sides that lit neighbours share, which cancel in the count.
 const std::string kShadowFx = std::string(R"(// Shadow volumes, the shadow quad and the fade quad.
 shared %{
 uniform mat4 ViewProj;
@@ -262,44 +322,40 @@ geometry PrismGS %{
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 24) out;
 in vec3 vWorld[];
-in vec3 vNormal[];
-const float kExtrude = 40.0;
-const float kBias = 0.02;
-vec3 gCentre;
-// Emits one face of the prism wound clockwise as seen from outside.
-void Face(vec3 a, vec3 b, vec3 c) {
-    vec3 mid = (a + b + c) / 3.0;
-    if (dot(cross(b - a, c - a), mid - gCentre) < 0.0) {
-        vec3 t = b;
-        b = c;
-        c = t;
-    }
-    gl_Position = gfxToClip(vec4(a, 1.0) * ViewProj);
-    EmitVertex();
-    gl_Position = gfxToClip(vec4(b, 1.0) * ViewProj);
-    EmitVertex();
-    gl_Position = gfxToClip(vec4(c, 1.0) * ViewProj);
-    EmitVertex();
-    EndPrimitive();
+in vec3 vNormal[];)" + kPrism +
+                              R"(
+void main() {
+    vec3 p[3] = vec3[3](vWorld[0], vWorld[1], vWorld[2]);
+    vec3 n[3] = vec3[3](vNormal[0], vNormal[1], vNormal[2]);
+    if (!Begin(p, n, false)) return;
+    Caps();
+    Side(0);
+    Side(1);
+    Side(2);
+}
+%}
+geometry SilhouetteGS %{
+layout(triangles_adjacency) in;
+layout(triangle_strip, max_vertices = 24) out;
+in vec3 vWorld[];
+in vec3 vNormal[];)" + kPrism +
+                              R"(
+// The face across an edge, wound as its own triangle; a degenerate one (no neighbour given)
+// counts as unlit, so the edge keeps its side.
+bool NeighbourLit(vec3 from, vec3 to, vec3 across) {
+    return dot(cross(to - from, across - from), gLight) > 0.0;
 }
 void main() {
-    vec3 l = LightDir();
-    vec3 n = cross(vWorld[1] - vWorld[0], vWorld[2] - vWorld[0]);
-    if (dot(n, vNormal[0] + vNormal[1] + vNormal[2]) < 0.0) n = -n;
-    if (dot(n, l) <= 0.0) return;
-    // Pulled back from the lit surface so that it does not fight it for depth.
-    vec3 back = (l + normalize(n)) * kBias;
-    vec3 a = vWorld[0] - back, b = vWorld[1] - back, c = vWorld[2] - back;
-    vec3 a2 = a - l * kExtrude, b2 = b - l * kExtrude, c2 = c - l * kExtrude;
-    gCentre = (a + b + c + a2 + b2 + c2) / 6.0;
-    Face(a, b, c);
-    Face(a2, c2, b2);
-    Face(a, b, b2);
-    Face(a, b2, a2);
-    Face(b, c, c2);
-    Face(b, c2, b2);
-    Face(c, a, a2);
-    Face(c, a2, c2);
+    vec3 p[3] = vec3[3](vWorld[0], vWorld[2], vWorld[4]);
+    vec3 n[3] = vec3[3](vNormal[0], vNormal[2], vNormal[4]);
+    if (!Begin(p, n, true)) return;
+    Caps();
+    // Sides only where the lit surface ends: the sides two lit faces share cancel out. Faces
+    // are neighbours only across corners they share, so each piece of surface casts a closed
+    // volume.
+    if (!NeighbourLit(vWorld[2], vWorld[0], vWorld[1])) Side(0);
+    if (!NeighbourLit(vWorld[4], vWorld[2], vWorld[3])) Side(1);
+    if (!NeighbourLit(vWorld[0], vWorld[4], vWorld[5])) Side(2);
 }
 %}
 vertex QuadVS %{
@@ -325,17 +381,9 @@ void main() {
 }
 %}
 technique StencilShadows {
-    pass MeshVolumes {
-        VertexShader = MeshVolumeVS;
-        GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-    pass SkinVolumes {
-        VertexShader = SkinVolumeVS;
-        GeometryShader = PrismGS;
-        PixelShader = NoColourPS;)" +
-                              kVolumeStates + R"(    }
-    pass ShadowQuad {
+)" + VolumePass("MeshVolumes", "MeshVolumeVS", "PrismGS") +
+                              VolumePass("SkinVolumes", "SkinVolumeVS", "PrismGS") +
+                              R"(    pass ShadowQuad {
         VertexShader = QuadVS;
         PixelShader = ShadePS;
         ZEnable = false;
@@ -370,7 +418,9 @@ technique StencilShadows {
         SrcBlend = SrcAlpha;
         DestBlend = InvSrcAlpha;
     }
-}
+)" + VolumePass("MeshSilhouetteVolumes", "MeshVolumeVS", "SilhouetteGS") +
+                              VolumePass("SkinSilhouetteVolumes", "SkinVolumeVS", "SilhouetteGS") +
+                              R"(}
 )";
 
 // Menu pictures drawn through the effect: the locked look, a dimmed grey.

@@ -433,7 +433,8 @@ void CAnimMesh::Render() {
     if (visibleRoot) RenderFrames(visibleRoot, false);
 }
 
-void CAnimMesh::RenderShadow() {
+void CAnimMesh::RenderShadow(bool withNeighbours) {
+    shadowNeighbours = withNeighbours;
     if (visibleRoot) RenderFrames(visibleRoot, true);
 }
 
@@ -476,7 +477,10 @@ void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {
         fx->SetInt("CurNumBones", int(c->maxVertexInfluences) - 1);
         if (shadow) {
             fx->CommitChanges();
-            mesh->DrawSubset(i);
+            if (shadowNeighbours)
+                mesh->DrawSubsetVolume(i);
+            else
+                mesh->DrawSubset(i);
         } else {
             fx->BeginPass(0);
             mesh->DrawSubset(i);

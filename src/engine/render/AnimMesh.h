@@ -67,7 +67,9 @@ public:
     void Update(double dt);
     void SetPosition(float x, float y, float z);
     void Render();
-    void RenderShadow();
+    // Inside the shadow effect's volume pass for skinned meshes: kSkinVolumePass, or 1 when
+    // `withNeighbours` is false.
+    void RenderShadow(bool withNeighbours = true);
     MoveDef& FindAnimation(MoveDef& def, const char* name);
     void Release();
 
@@ -97,6 +99,7 @@ private:
     void RenderFrames(AnimFrame* frame, bool shadow);
     void RenderContainer(AnimMeshContainer* container, bool shadow);
     void RenderUnskinned(AnimMeshContainer* container);
+    bool shadowNeighbours = true;
 };
 
 // Builds the indexed-blended mesh of a skinned container from its skinSource.

@@ -234,7 +234,7 @@ void CMeshObject::Render() {
     }
 }
 
-void CMeshObject::RenderShadowVolume() {
+void CMeshObject::RenderShadowVolume(bool withNeighbours) {
     if (!CastsShadow() || !g_pShadowEffect) return;
     g_matWorld = world;
     g_matWorldView = world * g_matView;
@@ -242,7 +242,10 @@ void CMeshObject::RenderShadowVolume() {
     for (uint32_t i = 0; i < std::max<uint32_t>(materialCount, 1); ++i) {
         g_pShadowEffect->SetMatrix("World", g_matWorld);
         g_pShadowEffect->CommitChanges();
-        mesh->DrawSubset(i);
+        if (withNeighbours)
+            mesh->DrawSubsetVolume(i);
+        else
+            mesh->DrawSubset(i);
     }
 }
 

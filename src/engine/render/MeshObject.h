@@ -55,7 +55,9 @@ public:
     void SetWorldMatrix(const Mat4* matrix);
     void SetPhysObject(CPhysObject* object) { physObject = object; }
     void Render();
-    void RenderShadowVolume();
+    // Inside the shadow effect's volume pass for meshes: kMeshVolumePass, or 0 when
+    // `withNeighbours` is false.
+    void RenderShadowVolume(bool withNeighbours = true);
     void GetTriMeshData(TriMeshData& out) const;
     void Release();
 

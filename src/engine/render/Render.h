@@ -16,8 +16,9 @@ extern GfxDevice* g_pDevice;
 extern Caps* g_pDeviceCaps;
 extern PresentParams g_PresentParams;
 // Passes: 0 volumes of plain meshes, 1 volumes of skinned meshes, 2 the darkening quad,
-// 4 the fade quad.
+// 4 the fade quad; 5 and 6 the volumes of 0 and 1 from triangles with their neighbours.
 extern GfxEffect* g_pShadowEffect;
+constexpr uint32_t kMeshVolumePass = 5, kSkinVolumePass = 6;
 extern GfxFont* g_pFont;
 // Four vertices, position and one texture coordinate (20 bytes each), a triangle fan.
 extern GfxVertexBuffer* g_pScreenQuad;

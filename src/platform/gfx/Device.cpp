@@ -269,6 +269,8 @@ GLenum GlPrimitive(Primitive p) {
             return GL_TRIANGLE_STRIP;
         case Primitive::TriangleFan:
             return GL_TRIANGLE_FAN;
+        case Primitive::TriangleListAdjacency:
+            return GL_TRIANGLES_ADJACENCY;
         default:
             return GL_TRIANGLES;
     }
@@ -285,6 +287,8 @@ uint32_t VertexCount(Primitive p, uint32_t n) {
         case Primitive::TriangleStrip:
         case Primitive::TriangleFan:
             return n + 2;
+        case Primitive::TriangleListAdjacency:
+            return 6 * n;
         default:
             return 3 * n;
     }

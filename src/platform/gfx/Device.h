@@ -61,7 +61,10 @@ enum class Primitive : uint32_t {
     LineStrip,
     TriangleList,
     TriangleStrip,
-    TriangleFan
+    TriangleFan,
+    // Six indices a triangle: its corners at 0, 2, 4, the far corner of the face across each
+    // edge at 1, 3, 5. For geometry shaders that take triangles with their neighbours.
+    TriangleListAdjacency
 };
 // How texture stage 0 combines with the diffuse colour in fixed-function drawing.
 enum class StageOp : uint32_t {

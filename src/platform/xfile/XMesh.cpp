@@ -108,6 +108,41 @@ std::vector<uint32_t> CXMesh::GenerateAdjacency() const {
     return adj;
 }
 
+std::vector<uint32_t> CXMesh::VolumeAdjacency(bool withinSubsets) const {
+    uint32_t faces = GetNumFaces();
+    std::vector<uint32_t> adj(size_t(faces) * 6);
+    for (uint32_t f = 0; f < faces; ++f)
+        for (uint32_t e = 0; e < 3; ++e) {
+            adj[f * 6 + e * 2] = indices[f * 3 + e];
+            adj[f * 6 + e * 2 + 1] = indices[f * 3 + e];
+        }
+    // The volume pulls corners back along their normals: without them, no neighbours.
+    if (normals.size() != positions.size()) return adj;
+    // Nor for a face the volume pass turns round (its normals disagree with its winding), or
+    // one with a corner without a normal.
+    std::vector<bool> turned(faces);
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<uint32_t, uint32_t>>> edges;
+    for (uint32_t f = 0; f < faces; ++f) {
+        const uint32_t* t = &indices[f * 3];
+        Vec3 n = Vec3Cross(positions[t[1]] - positions[t[0]], positions[t[2]] - positions[t[0]]);
+        turned[f] = Vec3Dot(n, normals[t[0]] + normals[t[1]] + normals[t[2]]) < 0;
+        for (uint32_t e = 0; e < 3; ++e) turned[f] = turned[f] || Vec3LengthSq(normals[t[e]]) == 0;
+        for (uint32_t e = 0; e < 3; ++e) edges[{t[e], t[(e + 1) % 3]}].push_back({f, e});
+    }
+    for (const auto& [edge, sides] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        // An open edge, or one that more faces meet at, keeps its side.
+        if (sides.size() != 1 || back == edges.end() || back->second.size() != 1) continue;
+        auto [f, e] = sides[0];
+        auto [g, ge] = back->second[0];
+        uint32_t fa = f < attributes.size() ? attributes[f] : 0;
+        uint32_t ga = g < attributes.size() ? attributes[g] : 0;
+        if (turned[f] || turned[g] || (withinSubsets && fa != ga)) continue;
+        adj[f * 6 + e * 2 + 1] = indices[g * 3 + (ge + 2) % 3];
+    }
+    return adj;
+}
+
 std::vector<XAttributeRange> CXMesh::GetAttributeTable() const {
     std::vector<XAttributeRange> table;
     uint32_t faces = GetNumFaces();
@@ -184,11 +219,14 @@ void CXMesh::GpuBuffers::Free() {
     if (!current || current->Serial() != deviceSerial) {
         if (vb) vb->gl = 0;
         if (ib) ib->gl = 0;
+        if (adjacency) adjacency->gl = 0;
     }
     delete vb;
     delete ib;
+    delete adjacency;
     vb = nullptr;
     ib = nullptr;
+    adjacency = nullptr;
     deviceSerial = 0;
 }
 
@@ -202,6 +240,11 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     if (vertices.empty() || indices.empty()) return kFail;
     HResult hr = device->CreateVertexBuffer(uint32_t(vertices.size()), Pool::Managed, &gpu.vb);
     if (Succeeded(hr)) hr = device->CreateIndexBuffer(uint32_t(indices.size() * 4), true, &gpu.ib);
+    // Skinned subsets each have their own bone palette: a neighbour in another one would be
+    // posed by the wrong bones.
+    std::vector<uint32_t> adjacency = VolumeAdjacency(BlendWeights(fvf) > 0);
+    if (Succeeded(hr))
+        hr = device->CreateIndexBuffer(uint32_t(adjacency.size() * 4), true, &gpu.adjacency);
     if (Failed(hr)) {
         gpu.Free();
         return hr;
@@ -210,6 +253,8 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     gpu.vb->Unlock();
     std::memcpy(gpu.ib->Lock(), indices.data(), indices.size() * 4);
     gpu.ib->Unlock();
+    std::memcpy(gpu.adjacency->Lock(), adjacency.data(), adjacency.size() * 4);
+    gpu.adjacency->Unlock();
     gpu.decl = Declaration();
     gpu.table = GetAttributeTable();
     gpu.deviceSerial = device->Serial();
@@ -217,6 +262,14 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
 }
 
 HResult CXMesh::DrawSubset(uint32_t attribId) const {
+    return Draw(attribId, false);
+}
+
+HResult CXMesh::DrawSubsetVolume(uint32_t attribId) const {
+    return Draw(attribId, true);
+}
+
+HResult CXMesh::Draw(uint32_t attribId, bool volume) const {
     GfxDevice* device = GfxDevice::Current();
     if (!device) return kFail;
     if (gpu.deviceSerial != device->Serial()) {
@@ -225,12 +278,13 @@ HResult CXMesh::DrawSubset(uint32_t attribId) const {
     }
     device->SetStreamSource(gpu.vb, gpu.decl.stride);
     device->SetVertexDecl(gpu.decl);
-    device->SetIndices(gpu.ib);
+    device->SetIndices(volume ? gpu.adjacency : gpu.ib);
+    Primitive type = volume ? Primitive::TriangleListAdjacency : Primitive::TriangleList;
+    uint32_t perFace = volume ? 6 : 3;
     HResult result = kOk;
     for (const XAttributeRange& r : gpu.table) {
         if (r.attribId != attribId || r.faceCount == 0) continue;
-        HResult hr =
-            device->DrawIndexedPrimitive(Primitive::TriangleList, 0, r.faceStart * 3, r.faceCount);
+        HResult hr = device->DrawIndexedPrimitive(type, 0, r.faceStart * perFace, r.faceCount);
         if (Failed(hr)) result = hr;
     }
     return result;

@@ -68,6 +68,12 @@ public:
     HResult ComputeNormals();
     // Three entries per face: the face across each edge, kNoEntry where there is none.
     std::vector<uint32_t> GenerateAdjacency() const;
+    // Six indices a face for shadow volumes (see Primitive::TriangleListAdjacency). Across an
+    // edge whose two vertices exactly one other face shares, wound the other way, the index is
+    // that face's far corner; across any other edge (open, shared by more faces, a face whose
+    // normals disagree with its winding, another subset when `withinSubsets`, or a mesh
+    // without normals) it repeats the edge's own corner, a degenerate neighbour.
+    std::vector<uint32_t> VolumeAdjacency(bool withinSubsets) const;
     // The runs of faces of one material, in face order.
     std::vector<XAttributeRange> GetAttributeTable() const;
     // The vertices interleaved as the layout orders them: position, blend weights (the last
@@ -78,6 +84,8 @@ public:
     // Draws the faces of one attribute id on the current device. The vertex and index
     // buffers are built at the first draw on a device, from the vertices as they are then.
     HResult DrawSubset(uint32_t attribId) const;
+    // The same faces with their neighbours, for the silhouette shadow passes.
+    HResult DrawSubsetVolume(uint32_t attribId) const;
 
     uint32_t fvf = kFvfXyz;
     uint32_t options = 0;
@@ -95,6 +103,7 @@ private:
         uint64_t deviceSerial = 0;
         GfxVertexBuffer* vb = nullptr;
         GfxIndexBuffer* ib = nullptr;
+        GfxIndexBuffer* adjacency = nullptr;
         VertexDecl decl;
         std::vector<XAttributeRange> table;
         GpuBuffers() = default;
@@ -104,6 +113,7 @@ private:
         void Free();
     };
     HResult BuildBuffers(GfxDevice* device) const;
+    HResult Draw(uint32_t attribId, bool volume) const;
     void Resize(size_t vertexCount);
     mutable GpuBuffers gpu;
 };

@@ -1,5 +1,6 @@
 // Static and skinned meshes drawn on a real device through the game's effects, read back.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/ResourceManager.h"
 #include "game/Camera.h"
 #include "makedata/Image.h"
+#include "makedata/MakeData.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/xfile/XScene.h"
@@ -357,7 +359,7 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
         ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
         BeginView({0, 8, -0.5f}, {0, 0, 0});
         DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
-        CastShadows(0, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
+        CastShadows(kMeshVolumePass, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
         EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
     }
@@ -373,11 +375,114 @@ TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
     m.Update(1.0);
     BeginView({0, 0, 0}, {0, 0, 1});
     DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
-    CastShadows(1, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
+    CastShadows(kSkinVolumePass, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
     // At the wall, 8 away, one unit is 36 pixels: the upper arm's middle is at x = 0.4.
     EXPECT_TRUE(Shaded(Pixel(174, 120)));
     EXPECT_FALSE(Shaded(Pixel(160, 140)));
     EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A ball of 8 rings and 12 segments around (0, 1.5, 0), its seam and poles made of separate
+// vertices at the same places, as exported models are: 6 edges along the seam and 24 at the
+// poles join faces that share no vertices.
+XMeshData Ball() {
+    XMeshData m;
+    const int rings = 8, segments = 12;
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= segments; ++j) {
+            float lat = kPi * float(i) / rings, lon = 2 * kPi * float(j % segments) / segments;
+            Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            if (i == 0 || i == rings) n = {0, i == 0 ? 1.0f : -1.0f, 0};
+            m.positions.push_back({n.x * 0.6f, 1.5f + n.y * 0.6f, n.z * 0.6f});
+            m.normals.push_back(n);
+        }
+    auto at = [&](int i, int j) { return uint32_t(i * (segments + 1) + j); };
+    auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
+        Vec3 centre{0, 1.5f, 0};
+        Vec3 n = Vec3Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        if (Vec3Dot(n, m.positions[a] - centre) < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+        m.faceAttributes.push_back(0);
+    };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            if (i > 0) face(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+            if (i < rings - 1) face(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+        }
+    return m;
+}
+
+size_t LinkedEdges(const CXMesh& mesh) {
+    std::vector<uint32_t> adj = mesh.VolumeAdjacency(false);
+    size_t linked = 0;
+    for (size_t i = 0; i < adj.size(); i += 2) linked += adj[i] != adj[i + 1];
+    return linked;
+}
+
+TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
+    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\ball.x", SceneWithMesh("root", Ball()), false));
+    ASSERT_TRUE(WriteSkeleton(dir) && WriteFighterModels(dir));
+    CMeshObject still, moved;
+    ASSERT_EQ(still.Load("Meshes\\X\\ball.x"), kOk);
+    ASSERT_EQ(moved.Load("Meshes\\X\\ball.x"), kOk);
+    EXPECT_EQ(LinkedEdges(*still.mesh), size_t(still.mesh->GetNumFaces()) * 3 - 2 * (6 + 24))
+        << "every edge but the seam's and the poles' has its neighbour";
+    moved.SetTransform(0.7f, -0.4f, 0.3f, QuatRotationYawPitchRoll(0.6f, 0.3f, 0.2f));
+    CAnimMesh fighter;
+    PlaceFighter(fighter, "meshes\\Fighters\\skin\\skin.x");
+    fighter.SetAnimation(1, 0, 0.0001, 1, 100, true);
+    fighter.Update(0.4);
+
+    struct Case {
+        const char* what;
+        bool skinned;
+        Vec3 eye, at;
+        Vec4 light;
+        std::function<void(bool)> draw;
+    };
+    const Case cases[] = {
+        {"a mesh where it was loaded",
+         false,
+         {0, 8, -0.5f},
+         {0, 0, 0},
+         {6, 4, 1, 0},
+         [&](bool n) { still.RenderShadowVolume(n); }},
+        {"a mesh moved and turned",
+         false,
+         {0, 8, -0.5f},
+         {0, 0, 0},
+         {-5, 4, 3, 0},
+         [&](bool n) { moved.RenderShadowVolume(n); }},
+        {"a posed fighter",
+         true,
+         {0, 1, 1},
+         {0, 1, 5},
+         {6, 3, -5, 0},
+         [&](bool n) { fighter.RenderShadow(n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> frames[2];
+        for (int silhouette = 0; silhouette < 2; ++silhouette) {
+            BeginView(c.eye, c.at);
+            if (c.skinned)
+                DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
+            else
+                DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+            uint32_t pass =
+                c.skinned ? (silhouette ? kSkinVolumePass : 1) : (silhouette ? kMeshVolumePass : 0);
+            CastShadows(pass, c.light, [&] { c.draw(silhouette != 0); });
+            g_pDevice->ReadPixels(frames[silhouette]);
+        }
+        size_t shaded = 0, differ = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            shaded += Shaded(frames[0][i]);
+            differ += Shaded(frames[0][i]) != Shaded(frames[1][i]);
+        }
+        EXPECT_GT(shaded, frames[0].size() / 100) << "a shadow to compare";
+        EXPECT_LE(differ, frames[0].size() / 500) << "of " << shaded << " shaded pixels";
+    }
 }
 
 TEST_F(MeshDraw, EffectsDeclareWhatTheMeshDrawsSet) {

@@ -242,7 +242,7 @@ TEST_F(RenderDevice, ShadowVolumeDarkensOnlyThePixelsInsideIt) {
     g_pShadowEffect->SetMatrix("World", Mat4{});
     uint32_t passes = 0;
     ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
-    EXPECT_EQ(passes, 5u);
+    EXPECT_EQ(passes, 7u);
     ASSERT_EQ(g_pShadowEffect->BeginPass(0), kOk);
     g_pDevice->SetStreamSource(vb, sizeof(NormalVertex));
     g_pDevice->SetFVF(kFvfXyz | kFvfNormal);

@@ -1,0 +1,148 @@
+// A match frame (the busiest arena, its props, both skinned fighters, particles) drawn by the
+// renderer stays the picture it was: each case is compared with its recorded reference.
+// KESTRUNE_RECORD_FRAMES=1 writes the references instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Config.h"
+#include "Fighter/Fighter.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/render/Fog.h"
+#include "engine/render/GfxFixture.h"
+#include "engine/render/Particles.h"
+#include "engine/render/ResourceManager.h"
+#include "game/Camera.h"
+#include "game/World.h"
+#include "makedata/Image.h"
+#include "makedata/MakeData.h"
+#include "platform/fs/Path.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/sys/Sys.h"
+
+namespace {
+
+const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
+
+class MatchFrame : public GfxFixture {
+protected:
+    void SetUp() override {
+        GfxFixture::SetUp();
+        g_PhysMeshHooks = kRealMeshHooks;
+        ASSERT_TRUE(WriteArenas(dir) && WriteSkeleton(dir) && WriteFighterModels(dir) &&
+                    WriteWeapons(dir));
+        g_VideoSettings.dynamicObjects = 1;
+        g_VideoSettings.arenaWeapons = 1;
+        g_VideoSettings.fightersActive = 1;
+        g_VideoSettings.textureFilter = 2;
+        g_PhysicsAccumulator = 0;
+        ASSERT_EQ(CreateParticleQuad(), kOk);
+    }
+    void TearDown() override {
+        g_World.Release();
+        ReleaseParticleQuad();
+        g_ResourceManager.ReleaseAll();
+        GfxFixture::TearDown();
+    }
+    // Loads the arena with two fighters, lets the props settle and the particles spread.
+    void LoadMatch() {
+        GameSeed(1);
+        g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
+        g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
+        ASSERT_EQ(g_World.LoadArena(kArenaFiles[0]), kOk);
+        g_World.fighter1 = new CFighter(ControllerPlayer1, 0, 0.5f, 0.5f);
+        g_World.fighter2 = new CFighter(ControllerPlayer2, 3, 0.5f, 0.5f);
+        ASSERT_TRUE(g_World.fighter1->IsLoaded() && g_World.fighter2->IsLoaded());
+        for (int step = 0; step < 100; ++step) g_World.StepPhysics(0.01f);
+        PlaceShotCamera(float(kWidth) / kHeight);
+    }
+    static std::vector<uint32_t> Draw(int frames) {
+        std::vector<uint32_t> px;
+        for (int i = 0; i < frames; ++i) {
+            g_pDevice->BeginScene();
+            RenderScene();
+            g_pDevice->EndScene();
+            if (i == frames - 1) g_pDevice->ReadPixels(px);
+            g_pDevice->Present();
+        }
+        return px;
+    }
+};
+
+std::string ReferencePath(const char* name) {
+    return std::string(KESTRUNE_TEST_FRAMES) + "/" + name + ".png";
+}
+
+bool WriteReference(const char* name, const std::vector<uint32_t>& px, int w, int h) {
+    Image img(w, h);
+    for (size_t i = 0; i < px.size(); ++i)
+        img.pixels[i] = {uint8_t(px[i] >> 16), uint8_t(px[i] >> 8), uint8_t(px[i]), 255};
+    return WritePng(KESTRUNE_TEST_FRAMES, std::string(name) + ".png", img);
+}
+
+bool ReadReference(const char* name, std::vector<uint32_t>& px, int w, int h) {
+    std::vector<uint8_t> bytes;
+    DecodedImage img;
+    std::string error;
+    if (!FsReadFile(ReferencePath(name), bytes) ||
+        !ImageDecode(bytes.data(), bytes.size(), 4096, img, error) || img.info.width != w ||
+        img.info.height != h || img.SurfaceCount() != 1)
+        return false;
+    const uint8_t* p = img.Surface(0);
+    px.resize(size_t(w) * h);
+    for (size_t i = 0; i < px.size(); ++i, p += 4)
+        px[i] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    return true;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int s : {0, 8, 16}) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return d;
+}
+
+struct FrameCase {
+    const char* name;
+    bool shadows, particles;
+    int fog;  // -1 off, 0 the arena's own, 1 a near fog
+};
+
+TEST_F(MatchFrame, KeepsItsPicture) {
+    const FrameCase cases[] = {{"match_defaults", true, true, 0},
+                               {"match_no_shadows", false, true, 0},
+                               {"match_fog_no_particles", true, false, 1},
+                               {"match_plain", false, false, -1}};
+    const bool record = std::getenv("KESTRUNE_RECORD_FRAMES") != nullptr;
+    LoadMatch();
+    const int32_t emitters = g_World.emitterCount;
+    const CFog arenaFog = g_Fog;
+    const ArenaFogRecord nearFog{1, 120, 125, 135, 3.0f, 16.0f};
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VideoSettings.dynamicShadows = c.shadows;
+        g_World.emitterCount = c.particles ? emitters : 0;
+        g_Fog = arenaFog;
+        if (c.fog > 0) g_Fog.Set(&nearFog);
+        if (c.fog < 0) g_Fog.enabled = 0;
+        std::vector<uint32_t> px = Draw(20);
+        if (record) {
+            ASSERT_TRUE(WriteReference(c.name, px, kWidth, kHeight));
+            continue;
+        }
+        std::vector<uint32_t> ref;
+        ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
+        size_t off = 0, far = 0;
+        for (size_t i = 0; i < px.size(); ++i) {
+            int d = ChannelDistance(px[i], ref[i]);
+            off += d > 6;
+            far += d > 48;
+        }
+        EXPECT_LT(off, px.size() / 100) << "pixels off the reference";
+        EXPECT_LT(far, px.size() / 500) << "pixels far off the reference";
+    }
+    g_World.emitterCount = emitters;
+}
+
+}  // namespace
