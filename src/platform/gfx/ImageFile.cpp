@@ -27,6 +27,20 @@ uint64_t MaxPixelsPerByte(const uint8_t* data, size_t size) {
     return 128;
 }
 
+// Every chunk of a PNG lies inside the file: the image library grows its buffer to a chunk's
+// stated length before it reads the chunk, so a damaged length would ask for gigabytes.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    while (at + 8 <= size) {
+        uint64_t length = (uint64_t(data[at]) << 24) | (uint64_t(data[at + 1]) << 16) |
+                          (uint64_t(data[at + 2]) << 8) | uint64_t(data[at + 3]);
+        if (length + 12 > size - at) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += size_t(length) + 12;
+    }
+    return at == size;
+}
+
 const char* StbError(const char* otherwise) {
     const char* reason = stbi_failure_reason();
     return reason ? reason : otherwise;
@@ -59,6 +73,10 @@ bool ImageReadInfo(const uint8_t* data, size_t size, int maxSide, ImageFileInfo&
             return false;
     } else {
         int n = 0;
+        if (StartsWith(data, size, "\x89PNG") && !PngChunksFit(data, size)) {
+            error = "damaged PNG chunk";
+            return false;
+        }
         if (size > size_t(INT_MAX) ||
             !stbi_info_from_memory(data, int(size), &out.width, &out.height, &n)) {
             error = StbError("not an image");

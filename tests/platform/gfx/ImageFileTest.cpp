@@ -52,6 +52,14 @@ Bytes Resized(const std::string& dir, const char* name, uint32_t width, uint32_t
     return {};
 }
 
+// A written PNG whose chunk after the header states a length of about a gigabyte.
+Bytes WithHugeChunk(Bytes png) {
+    if (png.size() < 41) return {};
+    const uint8_t huge[4] = {0x44, 0xAE, 0x42, 0x60};
+    std::copy(huge, huge + 4, png.begin() + 33);
+    return png;
+}
+
 }  // namespace
 
 class ImageFiles : public TempDirTest {};
@@ -71,6 +79,8 @@ TEST_F(ImageFiles, HeadersAreJudgedBeforeAnyPixelIsDecoded) {
         {"small PNG of 16384 x 16384", Resized(dir, "a.png", 16384, 16384),
          "image larger than its file can hold"},
         {"PNG wider than any texture", Resized(dir, "b.png", 20000, 1), "image size out of range"},
+        {"PNG chunk longer than its file", WithHugeChunk(ReadBytes("solid.png")),
+         "damaged PNG chunk"},
         {"TGA within its bytes", TinyTga(16, 8), nullptr},
         {"solid JPEG", ReadBytes("solid.jpg"), nullptr},
         {"solid PNG", ReadBytes("solid.png"), nullptr},
