@@ -55,4 +55,57 @@ shot credits_back
 alive "after the credits"
 quit_game
 [ "$(prf locationUnlocked)" = 11111111 ] || fail "credits code: locations $(prf locationUnlocked)"
+# A new profile: New, a name typed into the cleared field, OK; it becomes the current one.
+dir=$work/new
+fresh_tree "$work/data" "$dir"
+start_game "$dir"
+press Down Down Return
+press Down Down Return
+xdotool keydown Control_R; sleep 0.1; press BackSpace; xdotool keyup Control_R
+type_text kate
+press Return
+shot new_profile_panel
+press Down Down Return
+shot new_profile_list
+press Up Return
+alive "after the new profile"
+quit_game
+[ "$(prf count)" = 2 ] || fail "new profile: $(prf count) profiles saved"
+[ "$(prf name 1)" = kate ] || fail "new profile: named '$(prf name 1)'"
+[ "$(prf current)" = 1 ] || fail "new profile: current profile $(prf current)"
+
+# A quick game from the main menu to a started match; Escape there opens the pause menu and
+# Main menu leads back to the menus, where left Alt+F4 quits again.
+dir=$work/quick
+fresh_tree "$work/data" "$dir"
+start_game "$dir"
+press Down Return
+press Down Up Return
+settle
+press Down Return
+settle
+shot quick_fighters
+press Down Return
+settle
+press Down Return
+settle
+shot quick_location
+press Down Return
+sleep 10
+shot quick_match
+alive "in the match"
+press Escape
+sleep 1
+shot quick_pause
+# The pause menu opens with the cursor over Main menu; the question that follows is answered Yes.
+press Return
+sleep 0.5
+shot quick_leave_question
+press Down Return
+sleep 2
+shot quick_back_in_menus
+quit_game
+[ "$(prf fights)" -ge 0 ] || fail "quick game: profile.prf unreadable"
+differs "$shots/quick_location.png" "$shots/quick_match.png" || fail "quick game: no match on screen"
+differs "$shots/quick_match.png" "$shots/quick_pause.png" || fail "quick game: no pause menu"
 echo ok

@@ -62,6 +62,15 @@ type_text() {
     done
 }
 
+# settle: the time a newly shown screen takes before it takes keys.
+settle() { sleep 0.5; }
+
+# differs A B: true when two screenshots differ in more than a few percent of their pixels.
+differs() {
+    n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+    [ "${n%.*}" -gt 40000 ]
+}
+
 # shot NAME: the whole screen into SHOTDIR/NAME.png.
 shot() {
     sleep 0.4
