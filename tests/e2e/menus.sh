@@ -108,4 +108,20 @@ quit_game
 [ "$(prf fights)" -ge 0 ] || fail "quick game: profile.prf unreadable"
 differs "$shots/quick_location.png" "$shots/quick_match.png" || fail "quick game: no match on screen"
 differs "$shots/quick_match.png" "$shots/quick_pause.png" || fail "quick game: no pause menu"
+# A survival game: its location, then the fight.
+dir=$work/survival
+fresh_tree "$work/data" "$dir"
+start_game "$dir"
+press Down Return
+press Down Up Return
+settle
+press Down Down Return
+settle
+shot survival_location
+press Down Return
+sleep 10
+shot survival_match
+alive "in the survival fight"
+differs "$shots/survival_location.png" "$shots/survival_match.png" || fail "survival: no fight on screen"
+stop_game
 echo ok
