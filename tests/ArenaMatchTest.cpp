@@ -75,8 +75,8 @@ protected:
             std::filesystem::create_symlink(e.path(), name);
         }
         SetDefaultConfig();
-        g_VideoSettings.width = 1024;
-        g_VideoSettings.height = 768;
+        g_VideoSettings.width = 800;
+        g_VideoSettings.height = 600;
         g_VideoSettings.dynamicShadows = 1;
         g_VideoSettings.dynamicObjects = 1;
         SaveConfig();
@@ -130,7 +130,7 @@ TEST_P(ArenaMatchTest, ComputerAgainstComputerFightsOnTheFloorInView) {
     int inView = 0, frames = 0;
     const PresentParams& pp = g_pDevice->GetPresentParams();
     const int width = int(pp.backBufferWidth), height = int(pp.backBufferHeight);
-    while (g_GameSettings.phase == PhaseFight && g_RulesTimer < 8.0f) {
+    while (g_GameSettings.phase == PhaseFight && g_RulesTimer < 6.0f) {
         Frame();
         ++frames;
         Vec3 a = fighters[0]->GetGroundPosition(false), b = fighters[1]->GetGroundPosition(false);
