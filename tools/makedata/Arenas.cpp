@@ -532,12 +532,14 @@ void Outdoors(Arena& a, Surface ground, float tile) {
 bool Zlomowisko(const std::string& dir) {
     Arena a(dir, "zlomowisko", "Zlomowisko");
     Outdoors(a, Surface::Dirt, 6);
-    // Car wrecks, some stacked, a row of containers, tyre heaps.
+    // Car wrecks, some stacked, a row of containers, tyre heaps. A stacked wreck's body rests on
+    // the roof below, its wheels hanging past the cabin's ends.
+    constexpr float kStack = 1.38f - 0.28f;
     a.Car({-2.4f, 0, 11}, true, Surface::CarRed);
-    a.Car({-2.1f, 1.38f, 11.2f}, true, Surface::CarBlue);
+    a.Car({-2.1f, kStack, 11.2f}, true, Surface::CarBlue);
     a.Car({2.6f, 0, 11.6f}, true, Surface::CarGrey);
-    a.Car({2.4f, 1.38f, 11.4f}, true, Surface::CarRed);
-    a.Car({2.7f, 2.76f, 11.5f}, true, Surface::CarBlue);
+    a.Car({2.4f, kStack, 11.4f}, true, Surface::CarRed);
+    a.Car({2.7f, 2 * kStack, 11.5f}, true, Surface::CarBlue);
     a.Car({9, 0, 7}, true, Surface::CarBlue);
     a.Car({13.5f, 0, 2}, false, Surface::CarGrey);
     a.Car({-10, 0, 7}, true, Surface::CarGrey);
