@@ -46,8 +46,9 @@ void IntroFrame(int index, std::vector<uint8_t>& rgba);
 // The clip's sound: 44100 Hz stereo, interleaved.
 std::vector<int16_t> IntroSound();
 
-// Draws the menu frame from the data tree in dataDir at the size given, into a PNG file: one
-// of every control, or the screen named (with the profiles of the tree's profile.prf).
+// Draws the menu frame from the data tree in dataDir at the size given, into a PNG file, with
+// the profiles of the tree's profile.prf: the screen named (its class name without "Menu", in
+// any case) over the screens it opens from, or one of every control.
 int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height,
                   const std::string& screenName = "");
 // The eight arena files with their meshes, lightmaps, textures, props and sounds.
@@ -68,9 +69,5 @@ std::u16string LangIniText();
 // "menu"), or null.
 const char* EffectSource(const std::string& name);
 
-// `makedata --screen DIR NAME OUT.png`: one of the game's screens over the main menu, as the
-// player sees it at 1024 x 768; NAME is the screen's class name without "Menu".
-int WriteScreenShot(const std::string& dataDir, const std::string& screen,
-                    const std::string& outPng);
 // The frame just drawn, read back from the device into a PNG file.
 bool WriteFramePng(const std::string& outPng, int width, int height);

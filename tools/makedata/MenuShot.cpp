@@ -1,11 +1,14 @@
-// `makedata --shot DIR OUT.png WIDTH HEIGHT`: the menu frame drawn offscreen from a written
-// data tree, with one of every control over the options board, to look at the menus' art.
+// `makedata --shot DIR OUT.png WIDTH HEIGHT [SCREEN]`: the menu frame drawn offscreen from a
+// written data tree with its profiles: one of the game's screens as the player finds it, or
+// without SCREEN one of every control over the options board, to look at the menus' art.
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
 
 #include "Config.h"
 #include "engine/input/Timer.h"
 #include "engine/render/Render.h"
+#include "game/GameSettings.h"
+#include "kestrune.h"
 #include "ui/MenuManager.h"
 #include "ui/Text.h"
 #include "ui/UIControls.h"
@@ -13,7 +16,10 @@
 #include "menus/Menus.h"
 #include "profile/Profile.h"
 
+#include <strings.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -74,76 +80,151 @@ public:
     std::vector<UIButton*> buttons;
 };
 
-}  // namespace
-
-// The screens --shot can show by name, each over the main menu (with the screens it opens from).
-std::vector<UIMenu*> NamedScreens(const std::string& name) {
-    UIMenuManager& m = *g_MenuManager;
-    if (name == "oneplayer") return {m.menuOnePlayer};
-    if (name == "twoplayers") return {m.menuTwoPlayers};
-    if (name == "fighters") return {m.menuOnePlayer, m.menuFighters};
-    if (name == "weapons") return {m.menuOnePlayer, m.menuFighters, m.menuWeapons};
-    if (name == "location") return {m.menuOnePlayer, m.menuLocation};
-    if (name == "kariera") return {m.menuKariera};
-    if (name == "profile") return {m.menuProfile};
-    if (name == "newprofile") {
-        MenuProfile::panelOpen = MenuProfile::newPending = true;
-        return {m.menuProfile};
-    }
-    if (name == "spend") {
-        MenuCharacter::spendMode = 1;
-        return {m.menuCharacter};
-    }
-    if (name == "character") return {m.menuProfile, m.menuCharacter};
-    if (name == "statistic") return {m.menuProfile, m.menuCharacter, m.menuStatistic};
-    if (name == "spis") return {m.menuOnePlayer, m.menuSpis};
-    if (name == "difficulty") return {m.menuOnePlayer, m.menuDifficulty};
-    return {};
+// A screen --shot can draw: its name (the class name without "Menu"), the screens it opens
+// from, and what it needs set up to show as a player finds it.
+template <auto... Screens>
+std::vector<UIMenu*> Path(UIMenuManager& m) {
+    return {m.*Screens...};
 }
+
+struct NamedScreen {
+    const char* name;
+    std::vector<UIMenu*> (*path)(UIMenuManager& m);  // bottom first; the last is the one drawn
+    void (*prepare)(UIMenuManager& m) = nullptr;
+    bool inMatch = false;  // a match in its second round behind it
+};
+
+const std::vector<NamedScreen>& NamedScreens() {
+    using M = UIMenuManager;
+    static const std::vector<NamedScreen> screens = {
+        {"Main", Path<&M::menuMain>},
+        {"Options", Path<&M::menuOptions>},
+        {"Credits", Path<&M::menuCredits>},
+        {"Sound", Path<&M::menuOptions, &M::menuSound>},
+        {"Video", Path<&M::menuOptions, &M::menuVideo>},
+        {"Control", Path<&M::menuOptions, &M::menuControl>},
+        {"Other", Path<&M::menuOptions, &M::menuOther>},
+        {"Login", Path<&M::menuLogin>},
+        {"YesNo", Path<&M::menuMain>,
+         [](M& m) {
+             MenuMain::exitQuestionPending = 1;
+             m.menuYesNo->question->SetText(GetMenuText(u"MM_EXITQUESTION", nullptr), -1);
+         }},
+        {"OK", Path<&M::menuOptions, &M::menuOther>,
+         [](M& m) {
+             MenuOther::passwordErrorPending = 1;
+             m.menuOK->message->SetText(GetMenuText(u"MI_PASSWORDERROR2", nullptr), -1);
+         }},
+        {"OnePlayer", Path<&M::menuOnePlayer>},
+        {"TwoPlayers", Path<&M::menuTwoPlayers>},
+        {"Fighters", Path<&M::menuOnePlayer, &M::menuFighters>},
+        {"Weapons", Path<&M::menuOnePlayer, &M::menuFighters, &M::menuWeapons>},
+        {"Location", Path<&M::menuOnePlayer, &M::menuLocation>},
+        {"Spis", Path<&M::menuOnePlayer, &M::menuSpis>},
+        {"Difficulty", Path<&M::menuOnePlayer, &M::menuDifficulty>},
+        {"Kariera", Path<&M::menuKariera>},
+        {"Story", Path<&M::menuStory>},
+        {"Profile", Path<&M::menuProfile>},
+        {"NewProfile", Path<&M::menuProfile>,
+         [](M&) { MenuProfile::panelOpen = MenuProfile::newPending = true; }},
+        {"Character", Path<&M::menuProfile, &M::menuCharacter>},
+        {"Spend", Path<&M::menuCharacter>, [](M&) { MenuCharacter::spendMode = 1; }},
+        {"Statistic", Path<&M::menuProfile, &M::menuCharacter, &M::menuStatistic>},
+        {"HUD", Path<&M::menuHUD>, nullptr, true},
+        {"Game", Path<&M::menuGame>, nullptr, true},
+        {"Helpp", Path<&M::menuHelpp>,
+         [](M& m) {
+             // A profile some way into the story: a few combos of each kind known.
+             if (ProfileRecord* p = g_Profiles.GetProfile(-1)) {
+                 for (int c : {0, 1, 2, 6, 7}) p->comboUnlocked[c] = 1;
+                 m.menuHelpp->Hide();
+                 m.menuHelpp->Show();
+             }
+         },
+         true},
+        {"NewCombo", Path<&M::menuNewCombo>, [](M& m) { m.menuNewCombo->item = 3; }, true},
+        {"NewLocation", Path<&M::menuNewLocation>, nullptr, true},
+        {"NewWeapon", Path<&M::menuNewWeapon>, [](M& m) { m.menuNewWeapon->item = 8; }, true},
+        {"NewFighter", Path<&M::menuNewFighter>, nullptr, true},
+    };
+    return screens;
+}
+
+const NamedScreen* FindScreen(const std::string& name) {
+    for (const NamedScreen& s : NamedScreens())
+        if (strcasecmp(name.c_str(), s.name) == 0) return &s;
+    return nullptr;
+}
+
+}  // namespace
 
 int WriteMenuShot(const std::string& dataDir, const std::string& outPng, int width, int height,
                   const std::string& screenName) {
+    const NamedScreen* named = nullptr;
+    if (!screenName.empty() && (named = FindScreen(screenName)) == nullptr) {
+        std::fprintf(stderr, "no screen %s; one of:", screenName.c_str());
+        for (const NamedScreen& s : NamedScreens()) std::fprintf(stderr, " %s", s.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     const std::string out = std::filesystem::absolute(outPng).string();
     std::error_code ec;
     std::filesystem::current_path(dataDir, ec);
     if (ec || !PlatformInit()) return 1;
-    std::memset(&g_VideoSettings, 0, sizeof g_VideoSettings);
+    SetDefaultConfig();
     g_VideoSettings.width = width;
     g_VideoSettings.height = height;
+    g_VideoSettings.fullscreen = 0;
     WindowHandle window = WindowCreate("shot", width, height, false, MsgDefaultProc);
     if (!window || Failed(Init3D(window))) return 1;
-    if (!screenName.empty()) g_Profiles.Load();
+    g_Profiles.Load();
+    g_GameState = StateMenus;
+    if (named && named->inMatch) {
+        g_GameSettings.p1Health = g_GameSettings.p2Health = 100;
+        g_GameSettings.p1ShownHealth = 62;
+        g_GameSettings.p2ShownHealth = 27;
+        g_GameSettings.p1RoundWins = 1;
+        g_GameSettings.phase = 3;
+    }
     g_MenuManager = new UIMenuManager;
     g_MenuManager->Init();
-    UIMenu* screen = nullptr;
-    if (screenName.empty()) {
-        auto* shot = new ShotScreen;
-        g_MenuManager->screens.push_back(shot);
-        shot->Show();
-        g_FocusedControl = shot->buttons[1];
-        screen = shot;
+    UIMenuManager& m = *g_MenuManager;
+    for (UIMenu* s : std::vector<UIMenu*>(m.stack.rbegin(), m.stack.rend()))
+        if (s != m.menuMain) s->Hide();
+    if (m.stack.empty()) m.menuMain->Show();
+    UIMenu* shown = nullptr;
+    if (named) {
+        const std::vector<UIMenu*> path = named->path(m);
+        for (UIMenu* s : path)
+            if (s != m.menuMain) s->Show();
+        if (named->prepare) named->prepare(m);
+        shown = path.back();
     } else {
-        const std::vector<UIMenu*> shown = NamedScreens(screenName);
-        if (shown.empty()) return 2;
-        for (UIMenu* s :
-             std::vector<UIMenu*>(g_MenuManager->stack.rbegin(), g_MenuManager->stack.rend()))
-            if (s != g_MenuManager->menuMain) s->Hide();
-        for (UIMenu* s : shown) s->Show();
-        screen = shown.back();
+        auto* sample = new ShotScreen;
+        m.screens.push_back(sample);
+        sample->Show();
+        g_FocusedControl = sample->buttons[1];
+        shown = sample;
     }
     for (int frame = 0; frame < 12; ++frame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         g_Timer.Update();
-        g_MenuManager->Update();
+        if (shown == m.menuCredits) m.menuCredits->elapsed = 21;
+        m.Update();
     }
     // Read back the last frame drawn (the back buffer keeps it).
     SetMenuRenderStates();
     g_pDevice->BeginScene();
-    g_MenuManager->backgroundImage->Draw();
-    screen->Update();
-    g_MenuManager->cursorImage->x = 140;
-    g_MenuManager->cursorImage->y = 240;
-    g_MenuManager->cursorImage->Draw();
+    m.backgroundImage->Draw();
+    if (m.Top()) m.Top()->Update();
+    if (shown == m.menuCredits) m.fadeImage->Draw();
+    // The pointer where the menus show it: not over the credits, the story or the match's HUD.
+    const UIMenu* top = m.Top();
+    if (top != m.menuCredits && top != m.menuStory && top != m.menuHUD) {
+        m.cursorImage->x = 140;
+        m.cursorImage->y = 240;
+        m.cursorImage->Draw();
+    }
     g_pDevice->EndScene();
     const bool ok = WriteFramePng(out, width, height);
     delete g_MenuManager;

@@ -15,14 +15,12 @@ int main(int argc, char** argv) {
     if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--shot") == 0)
         return WriteMenuShot(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                              argc == 7 ? argv[6] : "");
-    if (argc == 5 && std::strcmp(argv[1], "--screen") == 0)
-        return WriteScreenShot(argv[2], argv[3], argv[4]);
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--shots") == 0)) {
-        std::fprintf(stderr, "usage: makedata DIR [--shots SHOTDIR]\n"
-                             "       makedata --sheet DIR\n"
-                             "       makedata --shot DIR OUT.png WIDTH HEIGHT [SCREEN]\n"
-                             "       makedata --screen DIR NAME OUT.png\n"
-                             "       makedata --fuzz-seeds DIR\n");
+        std::fprintf(stderr,
+                     "usage: makedata DIR [--shots SHOTDIR]\n"
+                     "       makedata --sheet DIR\n"
+                     "       makedata --shot DIR OUT.png WIDTH HEIGHT [SCREEN]\n"
+                     "       makedata --fuzz-seeds DIR\n");
         return 2;
     }
     if (!WriteDataTree(argv[1])) return 1;
