@@ -225,7 +225,8 @@ public:
         Shape(r.id, PhysShapeBox, {0, 0.12f, 0}, {0.9f, 0.46f, 0.56f});
         Shape(r.id, PhysShapeBox, {0, -0.28f, 0}, {0.9f, 0.08f, 0.5f});
     }
-    // A flat cart on four wheels that turn on hinge-2 joints.
+    // A flat cart on four wheels, each turning on a hinge about its axle: the wheels' hinges
+    // are what creaks as the cart rolls.
     void Cart(float x, float z, float yaw) {
         const float wheelY = 0.12f, frameY = 0.3f;
         ArenaObjectRecord& f = Object("Meshes\\Dynamic\\wozek_rama.x", {x, frameY, z}, yaw, false);
@@ -233,6 +234,7 @@ public:
         uint32_t frame = f.id;
         Shape(frame, PhysShapeBox, {0, 0, 0}, {1.2f, 0.08f, 0.7f});
         Shape(frame, PhysShapeBox, {-0.62f, 0.45f, 0}, {0.06f, 0.8f, 0.6f});
+        const Vec3 axle = Rot(yaw, {0, 0, 1});
         for (float wx : {-0.42f, 0.42f})
             for (float wz : {-0.4f, 0.4f}) {
                 Vec3 at = Vec3{x, 0, z} + Rot(yaw, {wx, 0, wz});
@@ -243,15 +245,13 @@ public:
                 ArenaJointRecord j{};
                 j.objectA = frame;
                 j.objectB = w.id;
-                j.type = JointHinge2;
+                j.type = JointHinge;
                 j.anchor[0] = at.x;
                 j.anchor[1] = at.y;
                 j.anchor[2] = at.z;
-                j.axis1[1] = 1;
-                Vec3 axle = Rot(yaw, {0, 0, 1});
-                j.axis2[0] = axle.x;
-                j.axis2[1] = axle.y;
-                j.axis2[2] = axle.z;
+                j.axis1[0] = axle.x;
+                j.axis1[1] = axle.y;
+                j.axis1[2] = axle.z;
                 j.noCollide = 1;
                 arena.joints.push_back(j);
             }

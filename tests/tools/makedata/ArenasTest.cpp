@@ -1,11 +1,15 @@
 // The generated arenas are places a match can be fought in: they load, their props settle on
-// the floor and stay inside, the start marks are clear, and each draws a full frame.
+// the floor and stay inside, the start marks are clear, and each draws a full frame; a cart
+// rolled across the floor creaks.
 #include <gtest/gtest.h>
+
+#include <strings.h>
 
 #include <cmath>
 #include <string>
 
 #include "Config.h"
+#include "engine/physics/PhysJoint.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/MeshObject.h"
 #include "engine/render/Particles.h"
@@ -106,6 +110,47 @@ TEST_F(GeneratedArenas, EveryArenaLoadsSettlesAndDraws) {
         g_World.Unload();
     }
     EXPECT_GE(arenasWithManyWeapons, 2) << "the random choice of arena weapons matters";
+}
+
+TEST_F(GeneratedArenas, RollingCartCreaksAndACartAtRestIsSilent) {
+    ASSERT_TRUE(WriteArenaSounds(dir));
+    int carts = 0;
+    for (const char* file : kArenaFiles) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(g_World.LoadArena(file), kOk);
+        std::vector<CPhysObject*> frames;
+        for (CPhysObject* o = g_World.physics->objectsHead; o; o = o->next)
+            if (o->body && o->mesh &&
+                strcasecmp(o->mesh->path, "Meshes\\Dynamic\\wozek_rama.x") == 0)
+                frames.push_back(o);
+        std::vector<CPhysJoint*> creaking;
+        for (CPhysJoint* j = g_World.physics->jointsHead; j; j = j->next)
+            if (j->creakSound) creaking.push_back(j);
+        EXPECT_EQ(creaking.size(), frames.size() * 4) << "a creak on each wheel";
+        carts += int(frames.size());
+        auto playing = [&] {
+            size_t n = 0;
+            for (CPhysJoint* j : creaking) n += j->creakSound->IsPlaying();
+            return n;
+        };
+        for (int step = 0; step < 300; ++step) g_World.StepPhysics(0.01f);
+        EXPECT_EQ(playing(), 0u) << "a cart at rest";
+        // A shove along the cart's length: the wheels roll with it.
+        for (CPhysObject* f : frames) {
+            dVector3 along;
+            dBodyVectorToWorld(f->body, 1, 0, 0, along);
+            dBodyEnable(f->body);
+            dBodySetLinearVel(f->body, 2.5 * along[0], 0, 2.5 * along[2]);
+        }
+        size_t most = 0;
+        for (int step = 0; step < 30; ++step) {
+            g_World.StepPhysics(0.01f);
+            most = std::max(most, playing());
+        }
+        EXPECT_EQ(most, creaking.size()) << "every wheel of a rolling cart creaks";
+        g_World.Unload();
+    }
+    EXPECT_GT(carts, 0);
 }
 
 }  // namespace
