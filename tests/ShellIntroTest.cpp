@@ -2,6 +2,7 @@
 // leaves the player idle and the menus come at once.
 #include "kestrune.h"
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "engine/render/VideoPlayer.h"
 #include "engine/sound/GameAudio.h"
@@ -20,32 +21,23 @@ namespace {
 bool CopyIntroClip(const std::string& dir) {
     const std::string made = GeneratedOnce("intro", WriteIntroVideo);
     std::error_code ec;
-    return !made.empty() &&
-           std::filesystem::copy_file(made + "/lg.iva", dir + "/lg.iva", ec) && !ec;
+    return !made.empty() && std::filesystem::copy_file(made + "/lg.iva", dir + "/lg.iva", ec) &&
+           !ec;
 }
 
-class ShellIntroTest : public TempDirTest {
+class ShellIntroTest : public ShellFixture {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        ShellFixture::SetUp();
         ASSERT_TRUE(WriteEngineTextures(dir) && WriteEngineMaps(dir) && WriteEffects(dir) &&
                     WriteLang(dir));
-        SysSetMessageBoxesShown(false);
     }
-    void TearDown() override {
-        if (running) ShellShutdown();
-        FakeClock::Remove();
-        TempDirTest::TearDown();
-    }
-    bool running = false;
 };
 
 TEST_F(ShellIntroTest, ClipPlaysToItsEndThenTheMenus) {
     if (!UseNullDevice()) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
     ASSERT_TRUE(CopyIntroClip(dir));
-    int exitCode = -1;
-    ASSERT_TRUE(ShellStartup(exitCode));
-    running = true;
+    ASSERT_TRUE(Start());
     EXPECT_TRUE(g_SoundAvailable);
     // Only a video that played and ended lets go of its player.
     EXPECT_EQ(g_VideoPlayer, nullptr);
@@ -62,9 +54,7 @@ TEST_F(ShellIntroTest, EscapeEndsTheIntroEarly) {
     FakeClock::Install(1000);
     ASSERT_TRUE(PlatformInit());
     TestPushKey(1, true);
-    int exitCode = -1;
-    ASSERT_TRUE(ShellStartup(exitCode));
-    running = true;
+    ASSERT_TRUE(Start());
     EXPECT_FALSE(g_SoundAvailable);
     EXPECT_EQ(g_VideoPlayer, nullptr);
     EXPECT_EQ(g_GameState, StateMenus);
@@ -75,9 +65,7 @@ TEST_F(ShellIntroTest, EscapeEndsTheIntroEarly) {
 TEST_F(ShellIntroTest, UnplayableFileGoesStraightToTheMenus) {
     ASSERT_TRUE(WriteText(dir + "/lg.iva", "not a video at all\n"));
     FakeClock::Install(1000);
-    int exitCode = -1;
-    ASSERT_TRUE(ShellStartup(exitCode));
-    running = true;
+    ASSERT_TRUE(Start());
     // The player stays, idle, with a graph that rendered nothing.
     ASSERT_NE(g_VideoPlayer, nullptr);
     ASSERT_NE(g_VideoPlayer->Graph(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "MatchFixture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
 #include "engine/physics/PhysWorld.h"
@@ -44,43 +45,27 @@ struct ConfigStart {
     std::vector<uint8_t> file;
 };
 
-class ShellTest : public TempDirTest {
+class ShellTest : public ShellFixture {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        ShellFixture::SetUp();
         // What the graphics need to start; the sounds are left out to keep the test quick.
         ASSERT_TRUE(WriteEngineTextures(dir) && WriteEngineMaps(dir) && WriteEffects(dir) &&
                     WriteLang(dir));
         FakeClock::Install(100000);
-        SysSetMessageBoxesShown(false);
     }
     void TearDown() override {
-        if (running) ShellShutdown();
+        if (running) Stop();
         TestDetachVirtualJoystick();
-        FakeClock::Remove();
-        TempDirTest::TearDown();
+        ShellFixture::TearDown();
     }
-    void Start() {
-        int exitCode = -1;
-        ASSERT_TRUE(ShellStartup(exitCode));
-        running = true;
-    }
-    // One frame 16 ms after the last.
-    bool Frame() {
-        FakeClock::now += 16;
-        return ShellRunFrame();
-    }
+    void Start() { ASSERT_TRUE(ShellFixture::Start()); }
     void Press(std::initializer_list<int> keys) {
         for (int k : keys) TestPushKey(k, true);
         Frame();
         for (int k : keys) TestPushKey(k, false);
         Frame();
     }
-    int Stop() {
-        running = false;
-        return ShellShutdown();
-    }
-    bool running = false;
 };
 
 }  // namespace
@@ -374,10 +359,7 @@ TEST_F(ShellTest, SizesNoDisplayCanShowStartInAListedModeAndAreSavedRepaired) {
     for (const ConfigStart& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes("config.cfg", c.file));
-        int exitCode = -1;
-        const bool started = ShellStartup(exitCode);
-        running = true;
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(ShellFixture::Start());
         const int width = g_VideoSettings.width, height = g_VideoSettings.height;
         bool listed = false;
         for (const DisplayMode& m : GfxDevice::ListDisplayModes())
