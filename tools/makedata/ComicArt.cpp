@@ -162,7 +162,7 @@ struct Slide {
 };
 
 // The hero's way: a street fight for a name, the factory crew, the scrapyard and the five
-// fights after it, the pool, the stairwell up to the boss, and the last fight at home.
+// fights after it, the pool, the cage on the way to the boss, and the last fight at home.
 const Slide kSlides[] = {
     {"slide_01",
      0,
@@ -241,17 +241,17 @@ const Slide kSlides[] = {
     {"slide_08",
      1,
      6,
-     u"The stairwell, floor by floor.",
+     u"The cage. The door locks behind you.",
      {"0-", "10"},
-     {0, false, u"I am coming up."},
+     {0, false, u"Lock it, then."},
      nullptr,
      {}},
     {"slide_09",
      2,
      6,
-     u"Every landing, another challenger.",
+     u"Every bout, another challenger.",
      {"0-", "23", "10"},
-     {1, false, u"Almost at the roof."},
+     {1, false, u"Who else wants in?"},
      u"WHAM!",
      {}},
     {"slide_10", 3, 7, u"Then the lights went out.", {"0-"}, {}, nullptr, {}},

@@ -159,7 +159,7 @@ const Text kMenu[] = {
     {u"ML_LEVEL4", u"Building site"},
     {u"ML_LEVEL5", u"Car park"},
     {u"ML_LEVEL6", u"Housing estate"},
-    {u"ML_LEVEL7", u"Stairwell"},
+    {u"ML_LEVEL7", u"Cage"},
     {u"ML_LEVEL8", u"Test arena"},
     {u"ML_LOCATION", u"Location"},
     {u"ML_NEWLOCATION", u"New location unlocked!"},

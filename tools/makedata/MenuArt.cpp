@@ -457,7 +457,7 @@ Image Weapons() {
 struct ArenaLook {
     uint32_t skyTop, skyBottom, ground, accent;
     int kind;  // 0 factory, 1 pool, 2 scrapyard, 3 building site, 4 car park, 5 estate, 6
-               // stairwell, 7 test
+               // cage, 7 test
 };
 const ArenaLook kArenas[8] = {
     {0x3A2A2E, 0xC8612A, 0x2A2622, 0xF0A040, 0}, {0x0E2A44, 0x3C8AB0, 0x1E6A8A, 0xBFE8F4, 1},
@@ -533,13 +533,27 @@ void ArenaPicture(Image& img, int x0, int y0, const ArenaLook& a, bool locked, u
                                           Hex(a.accent, 0.8f));
             }
             break;
-        case 6:  // stairwell: steps and a rail
-            for (int k = 0; k < 8; ++k) {
-                for (int y = 200 - k * 22; y < 222 - k * 22; ++y)
-                    for (int x = 60 + k * 36; x < 400; ++x)
-                        Blend(pic, x, y, Shade(Hex(a.ground), 1.2f - 0.05f * k));
+        case 6:  // cage: a lit mat inside posts and wire mesh
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    // The spotlight's cone from the rig and its pool on the mat.
+                    const float cone = 1 - std::abs(x - 200.0f) / (60 + 0.6f * y);
+                    if (cone > 0 && y < 230) Blend(pic, x, y, Hex(a.accent), 0.12f * cone);
+                    const float dx = (x - 200.0f) / 170, dy = (y - 235.0f) / 45;
+                    const float d = dx * dx + dy * dy;
+                    if (d < 1) Blend(pic, x, y, Hex(0xB8B0A0), 0.55f);
+                    if (d < 0.08f) Blend(pic, x, y, Hex(0xA03028), 0.7f);
+                }
+            for (int k = 0; k <= 12; ++k) {
+                Stroke(pic, 20.0f + 30 * k - 60, 70, 20.0f + 30 * k + 60, 200, 1.2f,
+                       Hex(0xB8BCC0, 0.45f));
+                Stroke(pic, 20.0f + 30 * k + 60, 70, 20.0f + 30 * k - 60, 200, 1.2f,
+                       Hex(0xB8BCC0, 0.45f));
             }
-            Stroke(pic, 40, 180, 380, 20, 6, Hex(a.accent));
+            for (int k = 0; k < 5; ++k)
+                Stroke(pic, 20.0f + 90 * k, 62, 20.0f + 90 * k, 205, 7, Hex(0x9A9EA4));
+            Stroke(pic, 10, 66, 390, 66, 6, Hex(0x9A9EA4));
+            Stroke(pic, 10, 200, 390, 200, 4, Hex(0x6A6E74));
             break;
         default:  // test: a grid floor
             for (int y = 190; y < 300; ++y)
