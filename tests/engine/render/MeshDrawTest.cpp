@@ -431,6 +431,7 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
     moved.SetTransform(0.7f, -0.4f, 0.3f, QuatRotationYawPitchRoll(0.6f, 0.3f, 0.2f));
     CAnimMesh fighter;
     PlaceFighter(fighter, "meshes\\Fighters\\skin\\skin.x");
+    fighter.scale = 0.008f;
     fighter.SetAnimation(1, 0, 0.0001, 1, 100, true);
     fighter.Update(0.4);
 
@@ -454,11 +455,13 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
          {0, 0, 0},
          {-5, 4, 3, 0},
          [&](bool n) { moved.RenderShadowVolume(n); }},
+        // At the game's scale the corners are pulled back as far as the small faces of hands
+        // and heads are wide.
         {"a posed fighter",
          true,
-         {0, 1, 1},
-         {0, 1, 5},
-         {6, 3, -5, 0},
+         {0, 2, 2},
+         {0, 0.5f, 5},
+         {3, 4, -1, 0},
          [&](bool n) { fighter.RenderShadow(n); }},
     };
     for (const Case& c : cases) {
@@ -466,10 +469,7 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
         std::vector<uint32_t> frames[2];
         for (int silhouette = 0; silhouette < 2; ++silhouette) {
             BeginView(c.eye, c.at);
-            if (c.skinned)
-                DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
-            else
-                DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+            DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
             uint32_t pass =
                 c.skinned ? (silhouette ? kSkinVolumePass : 1) : (silhouette ? kMeshVolumePass : 0);
             CastShadows(pass, c.light, [&] { c.draw(silhouette != 0); });
@@ -481,6 +481,7 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
             differ += Shaded(frames[0][i]) != Shaded(frames[1][i]);
         }
         EXPECT_GT(shaded, frames[0].size() / 100) << "a shadow to compare";
+        EXPECT_LT(shaded, frames[0].size() / 2) << "the camera outside the shadow";
         EXPECT_LE(differ, frames[0].size() / 500) << "of " << shaded << " shaded pixels";
     }
 }
