@@ -1,8 +1,10 @@
 #include "game/World.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Config.h"
@@ -189,6 +191,7 @@ void CWorld::RenderShadowVolumes() {
     l.GetAmbient(v);
     fx->SetVector("Ambient", v);
     fx->SetMatrix("ViewProj", g_matViewProj);
+    fx->SetVector("ShadowFloor", {shadowFloor, shadowFloorKnown ? 1.0f : 0.0f, 0, 0});
     uint32_t passes = 0;
     if (Failed(fx->Begin(&passes, 0))) return;
     fx->BeginPass(kMeshVolumePass);
@@ -303,6 +306,12 @@ HResult CWorld::LoadArena(const char* path, const ArenaFile& arena) {
         }
     }
 
+    // Half a unit under the lowest vertex, so that the volumes' far ends stay clear of it.
+    shadowFloorKnown = meshCount > 0;
+    shadowFloor = std::numeric_limits<float>::max();
+    for (int32_t i = 0; i < meshCount; ++i)
+        shadowFloor = std::min(shadowFloor, meshes[i]->LowestPoint() - 0.5f);
+
     emitterCount = static_cast<int32_t>(arena.emitters.size());
     emitters = new CParticleEmitter*[emitterCount ? emitterCount : 1]();
     for (int32_t i = 0; i < emitterCount; ++i) {
@@ -356,6 +365,7 @@ void CWorld::Unload() {
     }
     delete light;
     light = nullptr;
+    shadowFloorKnown = false;
 }
 
 void CWorld::Release() {

@@ -253,6 +253,12 @@ float Facing(vec3 a, vec3 b, vec3 c) {
     if (!aBeforeB && bBeforeC) return dot(cross(c - b, a - b), gLight);
     return dot(cross(a - c, b - c), gLight);
 }
+// How far a corner's volume must reach: past the arena's lowest surface when that is known
+// (ShadowFloor.y is 1), since nothing below it takes a shadow.
+float Reach(vec3 p) {
+    if (ShadowFloor.y == 0.0 || gLight.y <= 0.0) return kExtrude;
+    return clamp((p.y - ShadowFloor.x) / gLight.y, 0.0, kExtrude);
+}
 void Emit(vec3 p) {
     gl_Position = gfxToClip(vec4(p, 1.0) * ViewProj);
     EmitVertex();
@@ -287,7 +293,7 @@ bool Begin(vec3 p[3], vec3 normals[3], bool turnable, bool perCorner) {
     for (int i = 0; i < 3; ++i) {
         vec3 toward = perCorner && length(normals[i]) > 0.0 ? normalize(normals[i]) : normalize(n);
         gNear[i] = p[i] - (gLight + toward) * kBias;
-        gFar[i] = gNear[i] - gLight * kExtrude;
+        gFar[i] = gNear[i] - gLight * Reach(gNear[i]);
     }
     return true;
 }
@@ -313,6 +319,7 @@ uniform mat4 ViewProj;
 uniform mat4 World;
 uniform vec4 Lgh;
 uniform vec4 Ambient;
+uniform vec4 ShadowFloor;
 uniform mat4 mWorldMatrixArray[26];
 uniform int CurNumBones;
 vec3 LightDir() { return length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0); }
