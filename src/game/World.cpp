@@ -176,8 +176,13 @@ void CWorld::Render() {
     for (int32_t i = 0; meshes && i < meshCount; ++i)
         if (meshes[i] && (meshes[i]->deferred || meshes[i]->noShadow)) meshes[i]->Render();
     float dt = static_cast<float>(g_Timer.GetDelta());
+    // Particles face the camera, where anisotropic filtering samples as the plain filter does,
+    // only at a far higher cost.
+    const int filter = g_VideoSettings.textureFilter;
+    if (filter > 1 && g_pDevice) ApplyTextureFilter(g_pDevice, 1);
     for (int32_t i = 0; emitters && i < emitterCount; ++i)
         if (emitters[i]) emitters[i]->Render(dt);
+    if (filter > 1 && g_pDevice) ApplyTextureFilter(g_pDevice, filter);
 }
 
 void CWorld::RenderShadowVolumes() {
