@@ -1,8 +1,10 @@
 #include "game/World.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Config.h"
@@ -174,8 +176,13 @@ void CWorld::Render() {
     for (int32_t i = 0; meshes && i < meshCount; ++i)
         if (meshes[i] && (meshes[i]->deferred || meshes[i]->noShadow)) meshes[i]->Render();
     float dt = static_cast<float>(g_Timer.GetDelta());
+    // Particles face the camera, where anisotropic filtering samples as the plain filter does,
+    // only at a far higher cost.
+    const int filter = g_VideoSettings.textureFilter;
+    if (filter > 1 && g_pDevice) ApplyTextureFilter(g_pDevice, 1);
     for (int32_t i = 0; emitters && i < emitterCount; ++i)
         if (emitters[i]) emitters[i]->Render(dt);
+    if (filter > 1 && g_pDevice) ApplyTextureFilter(g_pDevice, filter);
 }
 
 void CWorld::RenderShadowVolumes() {
@@ -189,6 +196,7 @@ void CWorld::RenderShadowVolumes() {
     l.GetAmbient(v);
     fx->SetVector("Ambient", v);
     fx->SetMatrix("ViewProj", g_matViewProj);
+    fx->SetVector("ShadowFloor", {shadowFloor, shadowFloorKnown ? 1.0f : 0.0f, 0, 0});
     uint32_t passes = 0;
     if (Failed(fx->Begin(&passes, 0))) return;
     fx->BeginPass(kMeshVolumePass);
@@ -303,6 +311,12 @@ HResult CWorld::LoadArena(const char* path, const ArenaFile& arena) {
         }
     }
 
+    // Half a unit under the lowest vertex, so that the volumes' far ends stay clear of it.
+    shadowFloorKnown = meshCount > 0;
+    shadowFloor = std::numeric_limits<float>::max();
+    for (int32_t i = 0; i < meshCount; ++i)
+        shadowFloor = std::min(shadowFloor, meshes[i]->LowestPoint() - 0.5f);
+
     emitterCount = static_cast<int32_t>(arena.emitters.size());
     emitters = new CParticleEmitter*[emitterCount ? emitterCount : 1]();
     for (int32_t i = 0; i < emitterCount; ++i) {
@@ -356,6 +370,7 @@ void CWorld::Unload() {
     }
     delete light;
     light = nullptr;
+    shadowFloorKnown = false;
 }
 
 void CWorld::Release() {

@@ -59,6 +59,9 @@ public:
     CFighter* fighter1 = nullptr;
     CFighter* fighter2 = nullptr;
     CLight* light = nullptr;  // the arena's scene light; null before the first arena
+    // Below the arena's lowest surface as it loaded: shadow volumes reach no further.
+    float shadowFloor = 0;
+    bool shadowFloorKnown = false;
 };
 
 extern CWorld g_World;

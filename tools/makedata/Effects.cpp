@@ -231,44 +231,70 @@ std::string VolumePass(const char* name, const char* vertex, const char* geometr
            kVolumeStates + "    }\n";
 }
 
-// The prism a lit triangle casts away from the light, face by face.
+// The prism a lit triangle casts away from the light, face by face. Every face is wound from
+// the triangle's own corners, never from where they land: pulled back along their normals, the
+// corners of a small triangle can cross over, and a volume wound from its own shape would then
+// turn some faces inside out and leave streaks of unbalanced count behind it.
 const char* kPrism = R"(
 const float kExtrude = 40.0;
 const float kBias = 0.02;
 vec3 gLight;
-vec3 gCentre;
 vec3 gNear[3];
 vec3 gFar[3];
-// Emits one face of the prism wound clockwise as seen from outside.
+// How squarely the light meets the face a, b, c as wound. The same face seen from its own
+// invocation and from a neighbour's starts at the same corner, so both get the same sign.
+float Facing(vec3 a, vec3 b, vec3 c) {
+    bvec3 ab = lessThan(a, b), ba = lessThan(b, a), ac = lessThan(a, c), ca = lessThan(c, a);
+    bool aBeforeB = ab.x || (!ba.x && (ab.y || (!ba.y && ab.z)));
+    bool aBeforeC = ac.x || (!ca.x && (ac.y || (!ca.y && ac.z)));
+    bvec3 bc = lessThan(b, c), cb = lessThan(c, b);
+    bool bBeforeC = bc.x || (!cb.x && (bc.y || (!cb.y && bc.z)));
+    if (aBeforeB && aBeforeC) return dot(cross(b - a, c - a), gLight);
+    if (!aBeforeB && bBeforeC) return dot(cross(c - b, a - b), gLight);
+    return dot(cross(a - c, b - c), gLight);
+}
+// How far a corner's volume must reach: past the arena's lowest surface when that is known
+// (ShadowFloor.y is 1), since nothing below it takes a shadow.
+float Reach(vec3 p) {
+    if (ShadowFloor.y == 0.0 || gLight.y <= 0.0) return kExtrude;
+    return clamp((p.y - ShadowFloor.x) / gLight.y, 0.0, kExtrude);
+}
+void Emit(vec3 p) {
+    gl_Position = gfxToClip(vec4(p, 1.0) * ViewProj);
+    EmitVertex();
+}
+// Front faces face out of the volume: (b - a) x (c - a) points out.
 void Face(vec3 a, vec3 b, vec3 c) {
-    vec3 mid = (a + b + c) / 3.0;
-    if (dot(cross(b - a, c - a), mid - gCentre) < 0.0) {
-        vec3 t = b;
-        b = c;
-        c = t;
-    }
-    gl_Position = gfxToClip(vec4(a, 1.0) * ViewProj);
-    EmitVertex();
-    gl_Position = gfxToClip(vec4(b, 1.0) * ViewProj);
-    EmitVertex();
-    gl_Position = gfxToClip(vec4(c, 1.0) * ViewProj);
-    EmitVertex();
+    Emit(a);
+    Emit(b);
+    Emit(c);
     EndPrimitive();
 }
-// False when the triangle is not lit and casts nothing. `perCorner` pulls each corner back along
-// its own normal, so that faces sharing a corner share its place in the volume.
-bool Begin(vec3 p[3], vec3 normals[3], bool perCorner) {
+// False when the triangle is not lit and casts nothing. `turnable` lets the corner normals
+// decide which side is the front; `perCorner` pulls each corner back along its own normal, so
+// that faces sharing a corner share its place in the volume. The corners are kept in the order
+// that faces the light.
+bool Begin(vec3 p[3], vec3 normals[3], bool turnable, bool perCorner) {
     gLight = LightDir();
+    float facing = Facing(p[0], p[1], p[2]);
     vec3 n = cross(p[1] - p[0], p[2] - p[0]);
-    if (dot(n, normals[0] + normals[1] + normals[2]) < 0.0) n = -n;
-    if (dot(n, gLight) <= 0.0) return false;
+    bool turned = turnable && dot(n, normals[0] + normals[1] + normals[2]) < 0.0;
+    if (turned ? facing >= 0.0 : facing <= 0.0) return false;
+    if (turned) {
+        n = -n;
+        vec3 t = p[1];
+        p[1] = p[2];
+        p[2] = t;
+        t = normals[1];
+        normals[1] = normals[2];
+        normals[2] = t;
+    }
     // Pulled back from the lit surface so that it does not fight it for depth.
     for (int i = 0; i < 3; ++i) {
         vec3 toward = perCorner && length(normals[i]) > 0.0 ? normalize(normals[i]) : normalize(n);
         gNear[i] = p[i] - (gLight + toward) * kBias;
-        gFar[i] = gNear[i] - gLight * kExtrude;
+        gFar[i] = gNear[i] - gLight * Reach(gNear[i]);
     }
-    gCentre = (gNear[0] + gNear[1] + gNear[2] + gFar[0] + gFar[1] + gFar[2]) / 6.0;
     return true;
 }
 void Caps() {
@@ -278,8 +304,8 @@ void Caps() {
 // The side over edge i, from corner i to corner i + 1.
 void Side(int i) {
     int j = (i + 1) % 3;
-    Face(gNear[i], gNear[j], gFar[j]);
-    Face(gNear[i], gFar[j], gFar[i]);
+    Face(gNear[i], gFar[j], gNear[j]);
+    Face(gNear[i], gFar[i], gFar[j]);
 }
 )";
 
@@ -293,6 +319,7 @@ uniform mat4 ViewProj;
 uniform mat4 World;
 uniform vec4 Lgh;
 uniform vec4 Ambient;
+uniform vec4 ShadowFloor;
 uniform mat4 mWorldMatrixArray[26];
 uniform int CurNumBones;
 vec3 LightDir() { return length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0); }
@@ -327,7 +354,7 @@ in vec3 vNormal[];)" + kPrism +
 void main() {
     vec3 p[3] = vec3[3](vWorld[0], vWorld[1], vWorld[2]);
     vec3 n[3] = vec3[3](vNormal[0], vNormal[1], vNormal[2]);
-    if (!Begin(p, n, false)) return;
+    if (!Begin(p, n, true, false)) return;
     Caps();
     Side(0);
     Side(1);
@@ -343,12 +370,15 @@ in vec3 vNormal[];)" + kPrism +
 // The face across an edge, wound as its own triangle; a degenerate one (no neighbour given)
 // counts as unlit, so the edge keeps its side.
 bool NeighbourLit(vec3 from, vec3 to, vec3 across) {
-    return dot(cross(to - from, across - from), gLight) > 0.0;
+    return Facing(from, to, across) > 0.0;
 }
 void main() {
     vec3 p[3] = vec3[3](vWorld[0], vWorld[2], vWorld[4]);
     vec3 n[3] = vec3[3](vNormal[0], vNormal[2], vNormal[4]);
-    if (!Begin(p, n, true)) return;
+    // A face with neighbours is lit as wound, as its neighbours see it; one without stands
+    // alone and may be turned round by its normals.
+    bool alone = vWorld[1] == vWorld[0] && vWorld[3] == vWorld[2] && vWorld[5] == vWorld[4];
+    if (!Begin(p, n, alone, true)) return;
     Caps();
     // Sides only where the lit surface ends: the sides two lit faces share cancel out. Faces
     // are neighbours only across corners they share, so each piece of surface casts a closed

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* specularLevel,
@@ -247,6 +248,15 @@ void CMeshObject::RenderShadowVolume(bool withNeighbours) {
         else
             mesh->DrawSubset(i);
     }
+}
+
+float CMeshObject::LowestPoint() const {
+    float lowest = std::numeric_limits<float>::max();
+    if (!mesh) return lowest;
+    const auto& m = world.m;
+    for (const Vec3& p : mesh->positions)
+        lowest = std::min(lowest, p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]);
+    return lowest;
 }
 
 void CMeshObject::GetTriMeshData(TriMeshData& out) const {

@@ -59,6 +59,8 @@ public:
     // `withNeighbours` is false.
     void RenderShadowVolume(bool withNeighbours = true);
     void GetTriMeshData(TriMeshData& out) const;
+    // The height of the mesh's lowest vertex where it now stands.
+    float LowestPoint() const;
     void Release();
 
     HResult CloneToFVF(CXMesh* source, uint32_t format);

@@ -126,11 +126,16 @@ int ClampTextureFilter(int filter, uint32_t maxAnisotropy) {
 }
 
 void ApplyTextureFilter(GfxDevice* device, int filter) {
-    device->SetSamplerState(0, SS::MipFilter,
-                            uint32_t(filter == 0 ? Filter::Point : Filter::Linear));
-    Filter f = filter < 2 ? Filter::Linear : Filter::Anisotropic;
-    device->SetSamplerState(0, SS::MinFilter, uint32_t(f));
-    device->SetSamplerState(0, SS::MagFilter, uint32_t(f));
+    // Sampler 0 takes the setting; sampler 1, which the effects use for everything but the
+    // diffuse texture (lightmaps, cube maps, the ground shadow), the same without anisotropy:
+    // those are smooth, and filtering them anisotropically costs much in software for nothing.
+    const Filter mip = filter == 0 ? Filter::Point : Filter::Linear;
+    const Filter minMag[2] = {filter < 2 ? Filter::Linear : Filter::Anisotropic, Filter::Linear};
+    for (int s = 0; s < 2; ++s) {
+        device->SetSamplerState(s, SS::MipFilter, uint32_t(mip));
+        device->SetSamplerState(s, SS::MinFilter, uint32_t(minMag[s]));
+        device->SetSamplerState(s, SS::MagFilter, uint32_t(minMag[s]));
+    }
     if (filter >= 2 && filter <= 6)
         device->SetSamplerState(0, SS::MaxAnisotropy, 1u << (filter - 1));
 }

@@ -502,8 +502,10 @@ void GfxEffect::Upload(const Pass& p) {
         auto it = params.find(u.name);
         if (u.unit >= 0) {
             GfxTexture* tex = it != params.end() ? it->second.texture : nullptr;
-            // Every effect texture takes the game's filter setting, kept on sampler 0.
-            device->BindTextureUnit(u.unit, tex, u.type == GL_SAMPLER_CUBE, 0);
+            // The diffuse texture takes the game's filter setting, kept on sampler 0; the others
+            // sampler 1, which holds it without anisotropy.
+            device->BindTextureUnit(u.unit, tex, u.type == GL_SAMPLER_CUBE,
+                                    u.name == "texL0" ? 0 : 1);
             continue;
         }
         if (it == params.end()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 
 CXMesh* CXMesh::FromData(const XMeshData& data, uint32_t options) {
@@ -108,6 +109,33 @@ std::vector<uint32_t> CXMesh::GenerateAdjacency() const {
     return adj;
 }
 
+std::vector<uint32_t> CXMesh::VolumeCorners() const {
+    // The place and the bone weights: the bytes before the normal.
+    const std::vector<uint8_t> bytes = VertexBytes();
+    const size_t stride = VertexSize(fvf), key = 12 + 4 * size_t(BlendWeights(fvf));
+    std::map<std::string_view, uint32_t> firstOf;
+    std::vector<uint32_t> corner(positions.size());
+    for (uint32_t v = 0; v < corner.size(); ++v) {
+        std::string_view k(reinterpret_cast<const char*>(&bytes[v * stride]), key);
+        corner[v] = firstOf.try_emplace(k, v).first->second;
+    }
+    return corner;
+}
+
+std::vector<Vec3> CXMesh::VolumeNormals() const {
+    if (normals.size() != positions.size()) return normals;
+    const std::vector<uint32_t> corner = VolumeCorners();
+    std::vector<Vec3> sum(positions.size());
+    for (size_t v = 0; v < corner.size(); ++v)
+        if (Vec3LengthSq(normals[v]) > 0) sum[corner[v]] += Vec3Normalize(normals[v]);
+    std::vector<Vec3> out(positions.size());
+    for (size_t v = 0; v < corner.size(); ++v) {
+        const Vec3& n = sum[corner[v]];
+        out[v] = Vec3LengthSq(n) > 1e-12f ? Vec3Normalize(n) : Vec3{0, 0, 0};
+    }
+    return out;
+}
+
 std::vector<uint32_t> CXMesh::VolumeAdjacency(bool withinSubsets) const {
     uint32_t faces = GetNumFaces();
     std::vector<uint32_t> adj(size_t(faces) * 6);
@@ -118,21 +146,27 @@ std::vector<uint32_t> CXMesh::VolumeAdjacency(bool withinSubsets) const {
         }
     // The volume pulls corners back along their normals: without them, no neighbours.
     if (normals.size() != positions.size()) return adj;
-    // Nor for a face the volume pass turns round (its normals disagree with its winding), or
-    // one with a corner without a normal.
+    const std::vector<uint32_t> corner = VolumeCorners();
+    const std::vector<Vec3> volumeNormals = VolumeNormals();
+    // No neighbours either for a face the volume pass turns round (its normals disagree with
+    // its winding), or one with a corner without a normal.
     std::vector<bool> turned(faces);
     std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<uint32_t, uint32_t>>> edges;
     for (uint32_t f = 0; f < faces; ++f) {
         const uint32_t* t = &indices[f * 3];
         Vec3 n = Vec3Cross(positions[t[1]] - positions[t[0]], positions[t[2]] - positions[t[0]]);
-        turned[f] = Vec3Dot(n, normals[t[0]] + normals[t[1]] + normals[t[2]]) < 0;
-        for (uint32_t e = 0; e < 3; ++e) turned[f] = turned[f] || Vec3LengthSq(normals[t[e]]) == 0;
-        for (uint32_t e = 0; e < 3; ++e) edges[{t[e], t[(e + 1) % 3]}].push_back({f, e});
+        turned[f] = Vec3Dot(n, volumeNormals[t[0]] + volumeNormals[t[1]] + volumeNormals[t[2]]) < 0;
+        for (uint32_t e = 0; e < 3; ++e)
+            turned[f] = turned[f] || Vec3LengthSq(volumeNormals[t[e]]) == 0;
+        for (uint32_t e = 0; e < 3; ++e)
+            edges[{corner[t[e]], corner[t[(e + 1) % 3]]}].push_back({f, e});
     }
     for (const auto& [edge, sides] : edges) {
         auto back = edges.find({edge.second, edge.first});
         // An open edge, or one that more faces meet at, keeps its side.
-        if (sides.size() != 1 || back == edges.end() || back->second.size() != 1) continue;
+        if (edge.first == edge.second || sides.size() != 1 || back == edges.end() ||
+            back->second.size() != 1)
+            continue;
         auto [f, e] = sides[0];
         auto [g, ge] = back->second[0];
         uint32_t fa = f < attributes.size() ? attributes[f] : 0;
@@ -220,10 +254,13 @@ void CXMesh::GpuBuffers::Free() {
         if (vb) vb->gl = 0;
         if (ib) ib->gl = 0;
         if (adjacency) adjacency->gl = 0;
+        if (volumeVb) volumeVb->gl = 0;
     }
     delete vb;
     delete ib;
     delete adjacency;
+    delete volumeVb;
+    volumeVb = nullptr;
     vb = nullptr;
     ib = nullptr;
     adjacency = nullptr;
@@ -245,6 +282,17 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     std::vector<uint32_t> adjacency = VolumeAdjacency(BlendWeights(fvf) > 0);
     if (Succeeded(hr))
         hr = device->CreateIndexBuffer(uint32_t(adjacency.size() * 4), true, &gpu.adjacency);
+    // The volumes' vertices: each with the mean normal of its corner.
+    std::vector<uint8_t> volumeVertices = vertices;
+    if (normals.size() == positions.size() && (fvf & kFvfNormal)) {
+        const std::vector<Vec3> mean = VolumeNormals();
+        const size_t stride = VertexSize(fvf), at = 12 + 4 * size_t(BlendWeights(fvf));
+        for (size_t v = 0; v < mean.size(); ++v)
+            std::memcpy(&volumeVertices[v * stride + at], &mean[v], 12);
+    }
+    if (Succeeded(hr))
+        hr = device->CreateVertexBuffer(uint32_t(volumeVertices.size()), Pool::Managed,
+                                        &gpu.volumeVb);
     if (Failed(hr)) {
         gpu.Free();
         return hr;
@@ -255,6 +303,8 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     gpu.ib->Unlock();
     std::memcpy(gpu.adjacency->Lock(), adjacency.data(), adjacency.size() * 4);
     gpu.adjacency->Unlock();
+    std::memcpy(gpu.volumeVb->Lock(), volumeVertices.data(), volumeVertices.size());
+    gpu.volumeVb->Unlock();
     gpu.decl = Declaration();
     gpu.table = GetAttributeTable();
     gpu.deviceSerial = device->Serial();
@@ -276,7 +326,7 @@ HResult CXMesh::Draw(uint32_t attribId, bool volume) const {
         HResult hr = BuildBuffers(device);
         if (Failed(hr)) return hr;
     }
-    device->SetStreamSource(gpu.vb, gpu.decl.stride);
+    device->SetStreamSource(volume ? gpu.volumeVb : gpu.vb, gpu.decl.stride);
     device->SetVertexDecl(gpu.decl);
     device->SetIndices(volume ? gpu.adjacency : gpu.ib);
     Primitive type = volume ? Primitive::TriangleListAdjacency : Primitive::TriangleList;

@@ -69,11 +69,15 @@ public:
     // Three entries per face: the face across each edge, kNoEntry where there is none.
     std::vector<uint32_t> GenerateAdjacency() const;
     // Six indices a face for shadow volumes (see Primitive::TriangleListAdjacency). Across an
-    // edge whose two vertices exactly one other face shares, wound the other way, the index is
-    // that face's far corner; across any other edge (open, shared by more faces, a face whose
-    // normals disagree with its winding, another subset when `withinSubsets`, or a mesh
-    // without normals) it repeats the edge's own corner, a degenerate neighbour.
+    // edge whose two corners exactly one other face shares, wound the other way, the index is
+    // that face's far corner (vertices at one place with the same bone weights are one corner);
+    // across any other edge (open, shared by more faces, a face whose normals disagree with its
+    // winding, another subset when `withinSubsets`, or a mesh without normals) it repeats the
+    // edge's own corner, a degenerate neighbour.
     std::vector<uint32_t> VolumeAdjacency(bool withinSubsets) const;
+    // The normals the volumes pull corners back along: the mean of the normals at each
+    // corner, so that faces meeting at a crease share the corner's place in the volume.
+    std::vector<Vec3> VolumeNormals() const;
     // The runs of faces of one material, in face order.
     std::vector<XAttributeRange> GetAttributeTable() const;
     // The vertices interleaved as the layout orders them: position, blend weights (the last
@@ -98,12 +102,15 @@ public:
     std::vector<uint32_t> attributes;                  // per face
 
 private:
+    // Each vertex's first vertex at its place with its bone weights.
+    std::vector<uint32_t> VolumeCorners() const;
     // What the device draws from; a copy of the mesh starts without.
     struct GpuBuffers {
         uint64_t deviceSerial = 0;
         GfxVertexBuffer* vb = nullptr;
         GfxIndexBuffer* ib = nullptr;
         GfxIndexBuffer* adjacency = nullptr;
+        GfxVertexBuffer* volumeVb = nullptr;  // the vertices with their VolumeNormals
         VertexDecl decl;
         std::vector<XAttributeRange> table;
         GpuBuffers() = default;

@@ -346,19 +346,25 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
     box.faceAttributes.assign(12, 0);
     ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false));
 
+    // The volumes reach down to the shadow floor where one is given.
     struct Case {
         const char* what;
         bool isStatic;
+        Vec4 shadowFloor;
         bool shaded;
     };
-    const Case cases[] = {{"a movable mesh casts", false, true},
-                          {"a static mesh is lit by its lightmap and casts none", true, false}};
+    const Case cases[] = {
+        {"a movable mesh casts", false, {0, 0, 0, 0}, true},
+        {"as far as the floor under the arena", false, {-0.5f, 1, 0, 0}, true},
+        {"and no further", false, {0.5f, 1, 0, 0}, false},
+        {"a static mesh is lit by its lightmap and casts none", true, {0, 0, 0, 0}, false}};
     for (const Case& k : cases) {
         CMeshObject crate;
         crate.isStatic = k.isStatic;
         ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
         BeginView({0, 8, -0.5f}, {0, 0, 0});
         DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+        g_pShadowEffect->SetVector("ShadowFloor", k.shadowFloor);
         CastShadows(kMeshVolumePass, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
         EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
@@ -383,9 +389,10 @@ TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
 }
 
 // A ball of 8 rings and 12 segments around (0, 1.5, 0), its seam and poles made of separate
-// vertices at the same places, as exported models are: 6 edges along the seam and 24 at the
-// poles join faces that share no vertices.
-XMeshData Ball() {
+// vertices at the same places, as exported models are; the seam is creased, its second
+// column's normals leaning out of true. A torn ball's second column stands a little apart, so
+// the 8 edges along the seam join faces that share no corners.
+XMeshData Ball(bool torn = false) {
     XMeshData m;
     const int rings = 8, segments = 12;
     for (int i = 0; i <= rings; ++i)
@@ -393,9 +400,13 @@ XMeshData Ball() {
             float lat = kPi * float(i) / rings, lon = 2 * kPi * float(j % segments) / segments;
             Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
             if (i == 0 || i == rings) n = {0, i == 0 ? 1.0f : -1.0f, 0};
-            m.positions.push_back({n.x * 0.6f, 1.5f + n.y * 0.6f, n.z * 0.6f});
+            float r = torn && j == segments && i > 0 && i < rings ? 0.601f : 0.6f;
+            m.positions.push_back({n.x * r, 1.5f + n.y * r, n.z * r});
+            if (j == segments && i > 0 && i < rings) n = Vec3Normalize(n + Vec3{0, 0.2f, 0});
             m.normals.push_back(n);
+            m.tex[0].push_back({float(j) / segments, float(i) / rings});
         }
+    m.texSets = 1;
     auto at = [&](int i, int j) { return uint32_t(i * (segments + 1) + j); };
     auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
         Vec3 centre{0, 1.5f, 0};
@@ -426,11 +437,15 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
     CMeshObject still, moved;
     ASSERT_EQ(still.Load("Meshes\\X\\ball.x"), kOk);
     ASSERT_EQ(moved.Load("Meshes\\X\\ball.x"), kOk);
-    EXPECT_EQ(LinkedEdges(*still.mesh), size_t(still.mesh->GetNumFaces()) * 3 - 2 * (6 + 24))
-        << "every edge but the seam's and the poles' has its neighbour";
+    const size_t edges = size_t(still.mesh->GetNumFaces()) * 3;
+    EXPECT_EQ(LinkedEdges(*still.mesh), edges) << "faces meet across the seam and at the poles";
+    CXMesh* torn = CXMesh::FromData(Ball(true), kMeshManaged);
+    EXPECT_EQ(LinkedEdges(*torn), edges - 2 * 8) << "but not across a tear";
+    torn->Release();
     moved.SetTransform(0.7f, -0.4f, 0.3f, QuatRotationYawPitchRoll(0.6f, 0.3f, 0.2f));
     CAnimMesh fighter;
     PlaceFighter(fighter, "meshes\\Fighters\\skin\\skin.x");
+    fighter.scale = 0.008f;
     fighter.SetAnimation(1, 0, 0.0001, 1, 100, true);
     fighter.Update(0.4);
 
@@ -454,11 +469,13 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
          {0, 0, 0},
          {-5, 4, 3, 0},
          [&](bool n) { moved.RenderShadowVolume(n); }},
+        // At the game's scale the corners are pulled back as far as the small faces of hands
+        // and heads are wide.
         {"a posed fighter",
          true,
-         {0, 1, 1},
-         {0, 1, 5},
-         {6, 3, -5, 0},
+         {0, 2, 2},
+         {0, 0.5f, 5},
+         {3, 4, -1, 0},
          [&](bool n) { fighter.RenderShadow(n); }},
     };
     for (const Case& c : cases) {
@@ -466,10 +483,7 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
         std::vector<uint32_t> frames[2];
         for (int silhouette = 0; silhouette < 2; ++silhouette) {
             BeginView(c.eye, c.at);
-            if (c.skinned)
-                DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
-            else
-                DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+            DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
             uint32_t pass =
                 c.skinned ? (silhouette ? kSkinVolumePass : 1) : (silhouette ? kMeshVolumePass : 0);
             CastShadows(pass, c.light, [&] { c.draw(silhouette != 0); });
@@ -481,6 +495,7 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
             differ += Shaded(frames[0][i]) != Shaded(frames[1][i]);
         }
         EXPECT_GT(shaded, frames[0].size() / 100) << "a shadow to compare";
+        EXPECT_LT(shaded, frames[0].size() / 2) << "the camera outside the shadow";
         EXPECT_LE(differ, frames[0].size() / 500) << "of " << shaded << " shaded pixels";
     }
 }

@@ -341,7 +341,7 @@ TEST_F(RenderInit, MissingRequiredFilesFailInit) {
     EXPECT_EQ(Init3D(window), kOk);
 }
 
-TEST_F(RenderDevice, TextureFilterSettingDrivesSamplerZero) {
+TEST_F(RenderDevice, TextureFilterSettingDrivesTheEffectSamplers) {
     struct Case {
         int filter;
         Filter mip, minMag;
@@ -358,6 +358,12 @@ TEST_F(RenderDevice, TextureFilterSettingDrivesSamplerZero) {
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MinFilter), uint32_t(c.minMag)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MagFilter), uint32_t(c.minMag)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MaxAnisotropy), c.anisotropy) << c.filter;
+        // The effects' other textures: the same, never anisotropic.
+        EXPECT_EQ(g_pDevice->GetSamplerState(1, SS::MipFilter), uint32_t(c.mip)) << c.filter;
+        EXPECT_EQ(g_pDevice->GetSamplerState(1, SS::MinFilter), uint32_t(Filter::Linear))
+            << c.filter;
+        EXPECT_EQ(g_pDevice->GetSamplerState(1, SS::MagFilter), uint32_t(Filter::Linear))
+            << c.filter;
     }
     // Init3D stores the setting limited by what the device offers.
     Shutdown3D();
