@@ -124,4 +124,34 @@ shot survival_match
 alive "in the survival fight"
 differs "$shots/survival_location.png" "$shots/survival_match.png" || fail "survival: no fight on screen"
 stop_game
+
+# A new story: the story button of the one-player screen asks for the difficulty first (the
+# profile has none yet); the second one starts the comic at its first slide, and Escape there
+# goes straight to the first story fight. Its start saves the new story in profile.prf.
+dir=$work/story
+fresh_tree "$work/data" "$dir"
+start_game "$dir"
+press Down Return
+press Down Up Return
+settle
+# Up from nothing focused lands on Back, the last button; once more on Story.
+press Up Up Return
+settle
+shot story_difficulty
+press Down Return
+sleep 2.5
+shot story_first_slide
+alive "in the comic"
+press Escape
+sleep 12
+shot story_fight
+alive "in the first story fight"
+differs "$shots/story_difficulty.png" "$shots/story_first_slide.png" || fail "story: no comic slide"
+differs "$shots/story_first_slide.png" "$shots/story_fight.png" || fail "story: no fight on screen"
+[ "$(prf storyDifficulty)" = 2 ] || fail "story: difficulty $(prf storyDifficulty) saved"
+[ "$(prf storyProgress)" = 0 ] || fail "story: progress $(prf storyProgress) saved"
+[ "$(prf points)" = 0 ] || fail "story: $(prf points) points saved"
+reward=$(prf storyFighterReward)
+[ "$reward" -ge 6 ] && [ "$reward" -le 11 ] || fail "story: reward fighter $reward"
+stop_game
 echo ok
