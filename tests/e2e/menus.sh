@@ -22,6 +22,9 @@ shot fresh_profile_choice
 press Down Return
 shot fresh_main_menu
 alive "after choosing the profile"
+# The profile choice lies on the main menu in the screen stack; only the top one is drawn.
+differs "$shots/fresh_profile_choice.png" "$shots/fresh_main_menu.png" ||
+    fail "fresh start: no main menu under the profile choice"
 quit_game
 [ "$(prf count)" = 1 ] || fail "fresh start: $(prf count) profiles saved"
 [ "$(prf current)" = 0 ] || fail "fresh start: current profile $(prf current)"
