@@ -4,14 +4,9 @@
 # in the scratch folder's shots/.
 # Arguments: the kestrune binary, the makedata binary, a scratch folder.
 set -u
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-makedata=$2
-work=$3
 lib=$(cd "$(dirname "$0")/lib" && pwd)
 . "$lib/game.sh"
-rm -rf "$work"
-mkdir -p "$work"
-"$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+begin_walks "$@"
 start_x "$work/shots"
 
 # A fresh start: the profile choice, Select leads to the main menu, one default profile saved.

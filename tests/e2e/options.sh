@@ -5,14 +5,9 @@
 # leaves screenshots in the scratch folder's shots/.
 # Arguments: the kestrune binary, the makedata binary, a scratch folder.
 set -u
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-makedata=$2
-work=$3
 lib=$(cd "$(dirname "$0")/lib" && pwd)
 . "$lib/game.sh"
-rm -rf "$work"
-mkdir -p "$work"
-"$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+begin_walks "$@"
 start_x "$work/shots"
 
 # The lock switched on in the game options with a password typed twice; config.cfg keeps the

@@ -4,14 +4,9 @@
 # keeps it, and the next start opens in it. Screenshots go to the scratch folder's shots/.
 # Arguments: the kestrune binary, the makedata binary, a scratch folder.
 set -u
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-makedata=$2
-work=$3
 lib=$(cd "$(dirname "$0")/lib" && pwd)
 . "$lib/game.sh"
-rm -rf "$work"
-mkdir -p "$work"
-"$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+begin_walks "$@"
 start_x_modes "$work/shots"
 
 dir=$work/video

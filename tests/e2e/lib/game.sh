@@ -4,6 +4,17 @@
 
 fail() { echo "FAIL: $*"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; exit 1; }
 
+# begin_walks GAME MAKEDATA WORK: the arguments of a walk script; the scratch folder WORK made
+# anew with the generated data tree in WORK/data.
+begin_walks() {
+    game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    makedata=$2
+    work=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    "$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+}
+
 # start_x SHOTDIR: an X server of its own for the whole run.
 start_x() {
     shots=$1
