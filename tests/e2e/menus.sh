@@ -92,6 +92,7 @@ press Down Return
 sleep 10
 shot quick_match
 alive "in the match"
+hold=0.6
 press Escape
 sleep 1
 shot quick_pause
@@ -101,6 +102,7 @@ sleep 0.5
 shot quick_leave_question
 press Down Return
 sleep 2
+hold=0.15
 shot quick_back_in_menus
 quit_game
 [ "$(prf fights)" -ge 0 ] || fail "quick game: profile.prf unreadable"

@@ -104,10 +104,12 @@ start_game() {
     sleep 1.5
 }
 
-# press KEY...: each key held for a few frames, then a short pause.
+# press KEY...: each key held for a few frames (for $hold seconds), then a short pause. A match
+# draws far slower than the menus: set hold longer there, or a key may come and go between frames.
+hold=0.15
 press() {
     for k in "$@"; do
-        xdotool keydown "$k"; sleep 0.15; xdotool keyup "$k"; sleep 0.25
+        xdotool keydown "$k"; sleep "$hold"; xdotool keyup "$k"; sleep 0.25
     done
 }
 
