@@ -4,14 +4,9 @@
 # in the scratch folder's shots/.
 # Arguments: the kestrune binary, the makedata binary, a scratch folder.
 set -u
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-makedata=$2
-work=$3
 lib=$(cd "$(dirname "$0")/lib" && pwd)
 . "$lib/game.sh"
-rm -rf "$work"
-mkdir -p "$work"
-"$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+begin_walks "$@"
 start_x "$work/shots"
 
 # A fresh start: the profile choice, Select leads to the main menu, one default profile saved.
@@ -22,6 +17,9 @@ shot fresh_profile_choice
 press Down Return
 shot fresh_main_menu
 alive "after choosing the profile"
+# The profile choice lies on the main menu in the screen stack; only the top one is drawn.
+differs "$shots/fresh_profile_choice.png" "$shots/fresh_main_menu.png" ||
+    fail "fresh start: no main menu under the profile choice"
 quit_game
 [ "$(prf count)" = 1 ] || fail "fresh start: $(prf count) profiles saved"
 [ "$(prf current)" = 0 ] || fail "fresh start: current profile $(prf current)"
@@ -94,6 +92,7 @@ press Down Return
 sleep 10
 shot quick_match
 alive "in the match"
+hold=0.6
 press Escape
 sleep 1
 shot quick_pause
@@ -103,6 +102,7 @@ sleep 0.5
 shot quick_leave_question
 press Down Return
 sleep 2
+hold=0.15
 shot quick_back_in_menus
 quit_game
 [ "$(prf fights)" -ge 0 ] || fail "quick game: profile.prf unreadable"
@@ -123,5 +123,35 @@ sleep 10
 shot survival_match
 alive "in the survival fight"
 differs "$shots/survival_location.png" "$shots/survival_match.png" || fail "survival: no fight on screen"
+stop_game
+
+# A new story: the story button of the one-player screen asks for the difficulty first (the
+# profile has none yet); the second one starts the comic at its first slide, and Escape there
+# goes straight to the first story fight. Its start saves the new story in profile.prf.
+dir=$work/story
+fresh_tree "$work/data" "$dir"
+start_game "$dir"
+press Down Return
+press Down Up Return
+settle
+# Up from nothing focused lands on Back, the last button; once more on Story.
+press Up Up Return
+settle
+shot story_difficulty
+press Down Return
+sleep 2.5
+shot story_first_slide
+alive "in the comic"
+press Escape
+sleep 12
+shot story_fight
+alive "in the first story fight"
+differs "$shots/story_difficulty.png" "$shots/story_first_slide.png" || fail "story: no comic slide"
+differs "$shots/story_first_slide.png" "$shots/story_fight.png" || fail "story: no fight on screen"
+[ "$(prf storyDifficulty)" = 2 ] || fail "story: difficulty $(prf storyDifficulty) saved"
+[ "$(prf storyProgress)" = 0 ] || fail "story: progress $(prf storyProgress) saved"
+[ "$(prf points)" = 0 ] || fail "story: $(prf points) points saved"
+reward=$(prf storyFighterReward)
+[ "$reward" -ge 6 ] && [ "$reward" -le 11 ] || fail "story: reward fighter $reward"
 stop_game
 echo ok

@@ -77,6 +77,38 @@ TEST_F(MainMenus, TheExitQuestionNoReturnsYesQuits) {
     EXPECT_TRUE(m->screens.empty()) << "the quit let go of the screens";
 }
 
+// The keys go on from the position of the button focused last, also when nothing holds the
+// focus: on a fresh menu that position is its first button, so Down lands on the second.
+TEST_F(MainMenus, WithNothingFocusedTheKeysGoOnFromTheLastFocusedButton) {
+    constexpr int kUp = 200, kDown = 208;
+    MenuMain& s = *m->menuMain;
+    struct Case {
+        std::vector<int> keys;
+        UIButton* focused;
+    } cases[] = {
+        {{kDown}, s.twoPlayersButton}, {{kDown, kDown}, s.optionsButton}, {{kUp}, s.exitButton},
+        {{kUp, kUp}, s.profileButton}, {{kDown, kUp}, s.onePlayerButton},
+    };
+    for (const Case& c : cases) {
+        s.focusIndex = 0;
+        g_FocusedControl = nullptr;
+        for (int key : c.keys) Press(key);
+        EXPECT_EQ(g_FocusedControl, c.focused) << c.keys.size() << " keys from " << c.keys[0];
+    }
+
+    // Exit reached by the keys: its question drops the focus; after no, Down goes on after
+    // Exit and wraps.
+    s.focusIndex = 0;
+    g_FocusedControl = nullptr;
+    Press(kUp);
+    Press(kEnter);
+    ASSERT_EQ(MenuMain::exitQuestionPending, 1);
+    Activate(m->menuYesNo->noButton);
+    ASSERT_EQ(g_FocusedControl, nullptr);
+    Press(kDown);
+    EXPECT_EQ(g_FocusedControl, s.onePlayerButton);
+}
+
 class LockPrompt : public MenuScreenFixture {
 protected:
     void SetUp() override {

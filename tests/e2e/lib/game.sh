@@ -1,8 +1,19 @@
-# Shared by the menu walks: one Xvfb, the game started in a copy of the data tree, held key
+# Shared by the menu walks: one X server, the game started in a copy of the data tree, held key
 # presses, screenshots and readers of the files the game writes. Sourced, not run.
 # The game samples the keys once per frame, so each key is held for a few frames.
 
 fail() { echo "FAIL: $*"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; exit 1; }
+
+# begin_walks GAME MAKEDATA WORK: the arguments of a walk script; the scratch folder WORK made
+# anew with the generated data tree in WORK/data.
+begin_walks() {
+    game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    makedata=$2
+    work=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    "$makedata" "$work/data" >"$work/makedata.log" 2>&1 || fail "makedata"
+}
 
 # start_x SHOTDIR: an X server of its own for the whole run.
 start_x() {
@@ -12,9 +23,57 @@ start_x() {
         fail "Xvfb, xdotool or import missing"
     exec 8>"$shots/.displayfd"
     Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
-    xvfb_pid=$!
+    await_x $!
+}
+
+# start_x_modes SHOTDIR: as start_x, but an X server that offers several display modes
+# (a virtual framebuffer offers only its own size, so no resolution could be changed there).
+start_x_modes() {
+    shots=$1
+    mkdir -p "$shots"
+    command -v Xorg >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
+        fail "Xorg, xdotool or import missing"
+    cat >"$shots/xorg.conf" <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+    Modeline "1024x768" 63.50 1024 1072 1176 1328 768 771 775 798
+    Modeline "800x600" 38.25 800 832 912 1024 600 603 607 624
+    Modeline "640x480" 23.75 640 664 720 800 480 483 487 500
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1024x768" "800x600" "640x480"
+        Virtual 1024 768
+    EndSubSection
+EndSection
+CONF
+    exec 8>"$shots/.displayfd"
+    Xorg -displayfd 8 -config "$shots/xorg.conf" -logfile "$shots/xorg.log" -noreset \
+        -nolisten tcp -novtswitch -sharevts >"$shots/xorg.out" 2>&1 &
+    await_x $!
+}
+
+# await_x PID: waits for the server just started to name its display.
+await_x() {
+    xvfb_pid=$1
     for i in $(seq 1 100); do [ -s "$shots/.displayfd" ] && break; sleep 0.1; done
-    [ -s "$shots/.displayfd" ] || fail "Xvfb did not start"
+    [ -s "$shots/.displayfd" ] || fail "the X server did not start"
     DISPLAY=:$(head -1 "$shots/.displayfd")
     export DISPLAY
     trap 'stop_game; kill $xvfb_pid 2>/dev/null' EXIT
@@ -45,10 +104,12 @@ start_game() {
     sleep 1.5
 }
 
-# press KEY...: each key held for a few frames, then a short pause.
+# press KEY...: each key held for a few frames (for $hold seconds), then a short pause. A match
+# draws far slower than the menus: set hold longer there, or a key may come and go between frames.
+hold=0.15
 press() {
     for k in "$@"; do
-        xdotool keydown "$k"; sleep 0.15; xdotool keyup "$k"; sleep 0.25
+        xdotool keydown "$k"; sleep "$hold"; xdotool keyup "$k"; sleep 0.25
     done
 }
 
@@ -71,6 +132,18 @@ differs() {
     [ "${n%.*}" -gt 40000 ]
 }
 
+# region_differs A B WxH+X+Y: true when a part of two screenshots differs in more than a few
+# hundred pixels (a line of text appearing or going).
+region_differs() {
+    n=$(compare -metric AE -fuzz 10% "$1[$3]" "$2[$3]" null: 2>&1 | cut -d' ' -f1)
+    [ "${n%.*}" -gt 300 ]
+}
+
+# window_size: the game window's size as WIDTHxHEIGHT.
+window_size() {
+    xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: *//p'
+}
+
 # shot NAME: the whole screen into SHOTDIR/NAME.png.
 shot() {
     sleep 0.4
@@ -85,6 +158,13 @@ quit_game() {
         kill -0 "$game_pid" 2>/dev/null || break
     done
     kill -0 "$game_pid" 2>/dev/null && fail "still running after Alt+F4"
+    game_ended
+}
+
+# game_ended [SECONDS]: waits for the game to end by itself; fails on a non-zero status.
+game_ended() {
+    for i in $(seq 1 $((${1:-3} * 10))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
     wait "$game_pid"
     rc=$?
     game_pid=""
