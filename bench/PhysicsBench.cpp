@@ -45,8 +45,8 @@ constexpr BodyPartShape kParts[] = {
 };
 
 struct Scene {
+    FakeMeshHooks fakeHooks;
     Scene() {
-        FakeMesh::Install();
         g_PhysicsStep = 0.01;
         floorMesh = FakeMesh::Grid(40, 24, 0);
         world = std::make_unique<CPhysWorld>();

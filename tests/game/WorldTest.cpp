@@ -9,6 +9,7 @@
 
 #include "Config.h"
 #include "Fighter/Fighter.h"
+#include "Rules.h"
 #include "TestSupport.h"
 #include "engine/physics/PhysicsTestUtil.h"
 #include "engine/input/Timer.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshObject.h"
+#include "engine/render/Render.h"
 #include "engine/sound/Sfx.h"
 #include "game/ArenaFile.h"
 #include "game/GameSettings.h"
@@ -30,9 +32,6 @@
 #include "platform/window/Window.h"
 
 namespace {
-
-// Other tests of the process put stand-in meshes behind the physics; these use real ones.
-const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
 
 constexpr const char* kCrate = "Meshes\\Dynamic\\skrzynka.x";
 constexpr const char* kFloor = "Meshes\\Test\\floor.x";
@@ -55,7 +54,6 @@ class WorldTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        g_PhysMeshHooks = kRealMeshHooks;
         savedVideo = g_VideoSettings;
         g_VideoSettings.dynamicObjects = 1;
         g_VideoSettings.arenaWeapons = 1;
@@ -77,6 +75,9 @@ protected:
         sounds.reset();
         g_VideoSettings = savedVideo;
         g_GameSettings = GameSettings{};
+        // The rules ran in the world's frames; their fade would darken the next test's frames.
+        g_ScreenFade = 0;
+        g_RulesTimer = 0;
         TempDirTest::TearDown();
     }
     HResult Load(const ArenaFile& a, const char* path = "maps\\test.arn") {

@@ -24,8 +24,8 @@ void ExpectMatrixNear(const Mat4& a, const Mat4& b, float tol) {
 }
 
 struct PhysicsFixture : ::testing::Test {
+    FakeMeshHooks fakeHooks;
     void SetUp() override {
-        FakeMesh::Install();
         g_PhysicsStep = 0.01;
         world = dWorldCreate();
         dWorldSetGravity(world, 0, -9.81, 0);

@@ -9,8 +9,8 @@
 #include "game/World.h"
 
 struct PhysWorldFixture : ::testing::Test {
+    FakeMeshHooks fakeHooks;
     void SetUp() override {
-        FakeMesh::Install();
         // The frequency scale is process-wide: an earlier test may have left the game's.
         sounds.SetFrequencyScale(1.0f);
         g_PhysicsStep = 0.01;

@@ -12,6 +12,7 @@ namespace {
 
 class PhysicsSoundCapture : public ::testing::Test {
 protected:
+    FakeMeshHooks fakeHooks;
     void SetUp() override {
         dir = MakeTestDir("physound");
         out = dir + "/out.wav";
@@ -20,7 +21,6 @@ protected:
         ASSERT_TRUE(manager->HasDevice()) << "the wave-file driver did not open";
         if (!IsCapturing(out)) GTEST_SKIP() << "OpenAL's driver was settled earlier";
         manager->SetFrequencyScale(1.0f);
-        FakeMesh::Install();
         g_PhysicsStep = 0.01;
         phys = std::make_unique<CPhysWorld>();
     }

@@ -97,3 +97,14 @@ inline ArenaShapeRecord MakeShape(uint32_t owner, uint32_t kind, const Vec3& pos
             {size.x, size.y, size.z},
             {angles.x, angles.y, angles.z}};
 }
+
+// Puts the stand-in meshes behind the physics for its lifetime, then gives back the real ones,
+// so that later tests of the process draw and collide real meshes.
+struct FakeMeshHooks {
+    FakeMeshHooks() { FakeMesh::Install(); }
+    ~FakeMeshHooks() { g_PhysMeshHooks = saved; }
+    FakeMeshHooks(const FakeMeshHooks&) = delete;
+    FakeMeshHooks& operator=(const FakeMeshHooks&) = delete;
+
+    PhysMeshHooks saved = g_PhysMeshHooks;
+};

@@ -24,13 +24,10 @@
 
 namespace {
 
-const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
-
 class MatchFrame : public GfxFixture {
 protected:
     void SetUp() override {
         GfxFixture::SetUp();
-        g_PhysMeshHooks = kRealMeshHooks;
         ASSERT_TRUE(WriteArenas(dir) && WriteSkeleton(dir) && WriteFighterModels(dir) &&
                     WriteWeapons(dir));
         g_VideoSettings.dynamicObjects = 1;
@@ -49,6 +46,8 @@ protected:
     // Loads the arena with two fighters, lets the props settle and the particles spread.
     void LoadMatch() {
         GameSeed(1);
+        // ODE's solver order is drawn from its own process-wide seed.
+        dRandSetSeed(0);
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
         ASSERT_EQ(g_World.LoadArena(kArenaFiles[0]), kOk);

@@ -23,14 +23,10 @@
 
 namespace {
 
-// Other tests of the process put stand-in meshes behind the physics; these use real ones.
-const PhysMeshHooks kRealMeshHooks = g_PhysMeshHooks;
-
 class GeneratedArenas : public GfxFixture {
 protected:
     void SetUp() override {
         GfxFixture::SetUp();
-        g_PhysMeshHooks = kRealMeshHooks;
         ASSERT_TRUE(WriteArenas(dir));
         g_VideoSettings.dynamicObjects = 1;
         g_VideoSettings.arenaWeapons = 1;
