@@ -283,8 +283,8 @@ void UIMenuManager::Update() {
     inFrame = true;
     SetMenuRenderStates();
     g_pDevice->BeginScene();
-    DrawBackground();
     UIMenu* top = Top();
+    if (!top || !top->HidesBackground()) DrawBackground();
     const bool fades =
         top && (top == static_cast<UIMenu*>(menuStory) || top == static_cast<UIMenu*>(menuCredits));
     if (top) top->Update();

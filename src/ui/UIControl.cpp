@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int32_t g_UIWidth = 1024, g_UIHeight = 768;
@@ -22,6 +23,7 @@ UITexture* g_UIControlsTexture = nullptr;
 GfxEffect* g_UIEffect = nullptr;
 GfxSprite* g_UISprite = nullptr;
 GfxFont* g_UIFont = nullptr;
+bool g_UIDrawShownOnly = true;
 const char* const kUIFontFace = "Bebas Neue";
 
 namespace {
@@ -33,6 +35,75 @@ static_assert(sizeof(QuadVertex) == 20);
 
 constexpr float kMaxZoom = 0.15f;
 constexpr uint32_t kBlack = 0xFF000000u;
+// Texels per side of a coverage cell, and of the pieces a partly clear image is drawn in.
+constexpr int kCoverageCell = 16;
+constexpr int kPieceTexels = 32;
+constexpr int kMaxPieces = 64;
+
+bool IsStandardBlend(const GfxDevice* d) {
+    return d->GetRenderState(RS::SrcBlend) == uint32_t(Blend::SrcAlpha) &&
+           d->GetRenderState(RS::DestBlend) == uint32_t(Blend::InvSrcAlpha) &&
+           d->GetRenderState(RS::BlendOp) == uint32_t(BlendOp::Add);
+}
+
+// Whether a pixel drawn with alpha 0 leaves colour, depth and stencil as they were.
+bool ClearPixelsChangeNothing(const GfxDevice* d) {
+    return d->GetRenderState(RS::AlphaBlendEnable) && IsStandardBlend(d) &&
+           !(d->GetRenderState(RS::ZEnable) && d->GetRenderState(RS::ZWriteEnable)) &&
+           !d->GetRenderState(RS::StencilEnable);
+}
+
+// Whether sampler 0 reads only the texels around a sample (no mip levels, no anisotropy), so
+// that a one-texel margin holds every texel a pixel can show.
+bool SamplesNearby(const GfxDevice* d, const GfxTexture* t) {
+    auto filter = [d](SS s) { return d->GetSamplerState(0, s); };
+    return t->Levels() == 1 && filter(SS::MinFilter) != uint32_t(Filter::Anisotropic) &&
+           filter(SS::MagFilter) != uint32_t(Filter::Anisotropic) &&
+           d->GetSamplerState(0, SS::AddressU) != uint32_t(Address::Border) &&
+           d->GetSamplerState(0, SS::AddressV) != uint32_t(Address::Border);
+}
+
+// The texels a pixel between texel coordinates a and b can sample, with the bilinear margin.
+void TexelSpan(float a, float b, int& lo, int& hi) {
+    lo = int(std::floor(std::min(a, b))) - 1;
+    hi = int(std::ceil(std::max(a, b))) + 1;
+}
+
+// The parts of the image quad whose texels have any alpha, as triangles in the quad's own
+// space (x 0..w, y -h..0, uv 0..1), merged along rows. Returns false when every part shows.
+bool VisiblePieces(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float sy, float sw,
+                   float sh, std::vector<QuadVertex>& out) {
+    const int cols = std::clamp(int(std::ceil(std::fabs(sw) / kPieceTexels)), 1, kMaxPieces);
+    const int rows = std::clamp(int(std::ceil(std::fabs(sh) / kPieceTexels)), 1, kMaxPieces);
+    const float w = float(g_UIWidth), h = float(g_UIHeight);
+    out.clear();
+    bool all = true;
+    for (int j = 0; j < rows; ++j) {
+        const float va = float(j) / float(rows), vb = float(j + 1) / float(rows);
+        int y0, y1;
+        TexelSpan(sy + va * sh, sy + vb * sh, y0, y1);
+        int run = -1;
+        for (int i = 0; i <= cols; ++i) {
+            bool shows = false;
+            if (i < cols) {
+                int x0, x1;
+                TexelSpan(sx + float(i) / float(cols) * sw, sx + float(i + 1) / float(cols) * sw,
+                          x0, x1);
+                shows = cov.AnyVisible(x0, y0, x1, y1, wrapU, wrapV);
+                all &= shows;
+            }
+            if (shows && run < 0) run = i;
+            if (!shows && run >= 0) {
+                const float ua = float(run) / float(cols), ub = float(i) / float(cols);
+                const QuadVertex a{w * ua, -h * va, 1, ua, va}, b{w * ub, -h * va, 1, ub, va},
+                    c{w * ub, -h * vb, 1, ub, vb}, d{w * ua, -h * vb, 1, ua, vb};
+                out.insert(out.end(), {a, b, c, a, c, d});
+                run = -1;
+            }
+        }
+    }
+    return !all;
+}
 
 }  // namespace
 
@@ -155,12 +226,14 @@ bool UITexture::Create() {
     if (Failed(GfxCreateTextureFromFile(g_pDevice, fileName, 0, 0, 1, Pool::Default, &t)))
         return false;
     texture = t;
+    coverage.Measure(texture, kCoverageCell);
     return true;
 }
 
 int UITexture::LoadFile(const char* name) {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
     fileName.clear();
     if (!name) return -1;
     fileName = name;
@@ -183,12 +256,14 @@ int UITexture::Load() {
 void UITexture::Unload() {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
     wanted = 0;
 }
 
 void UITexture::OnLostDevice() {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
 }
 
 void UITexture::OnResetDevice() {
@@ -286,11 +361,55 @@ void UIImage::Draw() {
         d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
         g_UIEffect->EndPass();
         g_UIEffect->End();
+    } else if (!g_UIDrawShownOnly || !ClearPixelsChangeNothing(d)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+    } else if (ShownAlpha() == 0) {
+        // Nothing to see: the states above stay set as a drawn image leaves them.
+    } else if (colour == 0 && texture && tex == texture->GetTexture() &&
+               !texture->coverage.Empty() && GetRotation() == 0 && SamplesNearby(d, tex)) {
+        // Blending keeps what is under the clear parts: only the parts with alpha are drawn.
+        static std::vector<QuadVertex> pieces;
+        const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
+        const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
+        if (!VisiblePieces(texture->coverage, wrapU, wrapV, srcX + offsetX, srcY + offsetY,
+                           srcWidth, srcHeight, pieces))
+            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        else if (!pieces.empty())
+            d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(pieces.size() / 3), pieces.data(),
+                               sizeof(QuadVertex));
+        d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
     } else {
         d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
     }
     d->SetTextureTransformEnabled(false);
     d->SetStageOp(StageOp::SelectTexture);
+}
+
+uint32_t UIImage::ShownAlpha() const {
+    if (colour != 0) return colour >> 24;
+    const UIControl* root = Root();
+    if (!root->enabled || root->hovered) return 255;
+    return uint32_t(alpha * 255.0f);
+}
+
+bool UIImage::HidesScreen() const {
+    if (!g_UIDrawShownOnly || !visible || colour != 0 || useEffect || owner || selectable ||
+        zoom != 0 || GetRotation() != 0 || ShownAlpha() != 255 || !g_pDevice)
+        return false;
+    const GfxDevice* d = g_pDevice;
+    const GfxTexture* tex = texture ? texture->GetTexture() : nullptr;
+    if (!tex || texture->coverage.Empty() || !SamplesNearby(d, tex) ||
+        d->GetRenderState(RS::AlphaTestEnable) ||
+        (d->GetRenderState(RS::AlphaBlendEnable) && !IsStandardBlend(d)))
+        return false;
+    if (x > 0 || y > 0 || x + width < float(g_UIWidth) || y + height < float(g_UIHeight))
+        return false;
+    int x0, x1, y0, y1;
+    TexelSpan(srcX + offsetX, srcX + offsetX + srcWidth, x0, x1);
+    TexelSpan(srcY + offsetY, srcY + offsetY + srcHeight, y0, y1);
+    return texture->coverage.AllOpaque(
+        x0, y0, x1, y1, d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap),
+        d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap));
 }
 
 void UIImage::CreateSharedResources() {

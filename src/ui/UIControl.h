@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Coverage.h"
+
 class GfxTexture;
 class GfxVertexBuffer;
 class GfxEffect;
@@ -25,6 +27,9 @@ extern UITexture* g_UIControlsTexture;
 extern GfxEffect* g_UIEffect;
 extern GfxSprite* g_UISprite;
 extern GfxFont* g_UIFont;
+// Whether 2D drawing leaves out what the picture would not show (clear parts of images, what
+// an opaque page hides); false draws everything whole, the picture tests compare against.
+extern bool g_UIDrawShownOnly;
 // The display face of the menus' one font.
 extern const char* const kUIFontFace;
 
@@ -106,6 +111,8 @@ public:
     std::string fileName;
     GfxTexture* texture = nullptr;
     float width = 0, height = 0;
+    // Where the loaded texture has alpha; empty when not loaded or not read.
+    GfxCoverage coverage;
 
 private:
     bool Create();
@@ -123,6 +130,9 @@ public:
 
     void SetColor(float a, float r, float g, float b);
     void SetAlpha(float a);
+    // Whether the next Draw paints every pixel of the screen opaque, so that nothing drawn
+    // before it shows.
+    bool HidesScreen() const;
 
     static void CreateSharedResources();
     static void ReleaseSharedResources();
@@ -135,6 +145,10 @@ public:
     uint8_t useEffect = 0;
     // Drawn in place of a texture that did not load (the menu frame's background).
     GfxTexture* fallback = nullptr;
+
+private:
+    // The alpha the image is drawn with before its texture's own: 0 draws nothing.
+    uint32_t ShownAlpha() const;
 };
 
 // A text, or a list of lines with one selected, drawn with the shared font.

@@ -22,6 +22,8 @@ public:
     // Every screen draws itself (DrawControls) before it moves the focus and polls its controls.
     virtual int Update();
     virtual int DrawControls();
+    // Whether the frame this screen draws next paints over the whole menu background.
+    virtual bool HidesBackground() const { return false; }
     virtual void OnLostDevice();
     virtual void OnResetDevice();
     virtual void Hide();
