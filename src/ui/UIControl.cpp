@@ -361,28 +361,48 @@ void UIImage::Draw() {
         d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
         g_UIEffect->EndPass();
         g_UIEffect->End();
-    } else if (!g_UIDrawShownOnly || !ClearPixelsChangeNothing(d)) {
-        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
-    } else if (ShownAlpha() == 0) {
-        // Nothing to see: the states above stay set as a drawn image leaves them.
-    } else if (colour == 0 && texture && tex == texture->GetTexture() &&
-               !texture->coverage.Empty() && GetRotation() == 0 && SamplesNearby(d, tex)) {
-        // Blending keeps what is under the clear parts: only the parts with alpha are drawn.
-        static std::vector<QuadVertex> pieces;
-        const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
-        const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
-        if (!VisiblePieces(texture->coverage, wrapU, wrapV, srcX + offsetX, srcY + offsetY,
-                           srcWidth, srcHeight, pieces))
-            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
-        else if (!pieces.empty())
-            d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(pieces.size() / 3), pieces.data(),
-                               sizeof(QuadVertex));
-        d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
     } else {
-        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        const unsigned lean = GfxSpriteProgram(d, d->GetStageOp());
+        const unsigned before = d->ActiveProgram();
+        if (lean) {
+            d->SetProgram(lean);
+            d->BindTextureUnit(0, colour != 0 ? nullptr : tex, false, 0);
+        }
+        if (g_UIDrawShownOnly)
+            DrawShownParts(tex);
+        else
+            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        d->SetProgram(before);
     }
     d->SetTextureTransformEnabled(false);
     d->SetStageOp(StageOp::SelectTexture);
+}
+
+void UIImage::DrawShownParts(GfxTexture* tex) {
+    GfxDevice* d = g_pDevice;
+    if (!ClearPixelsChangeNothing(d)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        return;
+    }
+    // Blending keeps what is under a clear pixel: what has no alpha is not drawn.
+    if (ShownAlpha() == 0) return;
+    if (colour != 0 || !texture || tex != texture->GetTexture() || texture->coverage.Empty() ||
+        GetRotation() != 0 || !SamplesNearby(d, tex)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        return;
+    }
+    static std::vector<QuadVertex> pieces;
+    const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
+    const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
+    if (!VisiblePieces(texture->coverage, wrapU, wrapV, srcX + offsetX, srcY + offsetY, srcWidth,
+                       srcHeight, pieces)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        return;
+    }
+    if (!pieces.empty())
+        d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(pieces.size() / 3), pieces.data(),
+                           sizeof(QuadVertex));
+    d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
 }
 
 uint32_t UIImage::ShownAlpha() const {

@@ -27,8 +27,8 @@ extern UITexture* g_UIControlsTexture;
 extern GfxEffect* g_UIEffect;
 extern GfxSprite* g_UISprite;
 extern GfxFont* g_UIFont;
-// Whether 2D drawing leaves out what the picture would not show (clear parts of images, what
-// an opaque page hides); false draws everything whole, the picture tests compare against.
+// Whether 2D drawing leaves out what the picture would not show (the clear parts of images,
+// what an opaque page hides); false draws everything whole, as the picture tests compare.
 extern bool g_UIDrawShownOnly;
 // The display face of the menus' one font.
 extern const char* const kUIFontFace;
@@ -149,6 +149,8 @@ public:
 private:
     // The alpha the image is drawn with before its texture's own: 0 draws nothing.
     uint32_t ShownAlpha() const;
+    // Draws the quad set up for tex, leaving out what alpha blending would not change.
+    void DrawShownParts(GfxTexture* tex);
 };
 
 // A text, or a list of lines with one selected, drawn with the shared font.

@@ -1,5 +1,6 @@
-// Drawing only what shows: the frame drawn with the clear parts of images left out (and the
-// background left out under an opaque page) reads back as the frame drawn whole.
+// Drawing only what shows, through the lean 2D programs: the frame drawn with the clear parts
+// of images left out (and the background left out under an opaque page) reads back as the
+// frame drawn whole through the fixed-function stand-in.
 #include "ui/MenuFixture.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "makedata/Image.h"
 #include "menus/MenuStory.h"
+#include "platform/gfx/Sprite.h"
 
 namespace {
 
@@ -76,13 +78,17 @@ protected:
         ASSERT_TRUE(WritePng(cwd->dir, "textures/test/lines.png", Lines()));
     }
     void TearDown() override {
-        g_UIDrawShownOnly = true;
+        Quick(true);
         MenuFixture::TearDown();
     }
     // The frame as the screen draws it, after everything that animates has settled; the back
     // buffer is cleared to magenta first, so that a pixel nothing drew shows.
-    std::vector<uint32_t> Drawn(bool shownOnly) {
-        g_UIDrawShownOnly = shownOnly;
+    static void Quick(bool on) {
+        g_UIDrawShownOnly = on;
+        GfxEnableSpritePrograms(on);
+    }
+    std::vector<uint32_t> Drawn(bool quick) {
+        Quick(quick);
         Frames(20);
         g_pDevice->Clear(1, 0xFFFF00FFu, 1, 0);
         Frame();
@@ -165,6 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                   s.Add(new UIImage(0, 100, 450, 500, 300, 0, 600, 640, 400, layer, 0, 1, 0));
                   s.Add(new UIImage(0.2f, 500, 80, 400, 300, 700, 100, 500, 500, layer, 1, 1, 0));
               }},
+        Scene{"TextsAndAButtonOverAPage",
+              [](MenuDrawShown& f, TestScreen& s) {
+                  UITexture* page = f.Texture("textures\\test\\page.png");
+                  UITexture* sheet = f.Texture("textures\\menu\\main.png");
+                  s.Add(new UIImage(0, 0, 0, 1024, 768, 0, 0, 1280, 1024, page, 1, 1, 0));
+                  auto* t = s.Add(new UIText(0, 80, 80, 500, 60, u"Łódź Žilina", 0.8f, 0, 0));
+                  t->colour = 0xFFFFFFFFu;
+                  s.Add(new UIText(0.1f, 80, 200, 400, 60, u"Győr", 0.6f, kUIFormatCenter, 1));
+                  auto* b = s.Add(new UIButton(-0.05f, 600, 500, 256, 100, u"Back", 0, 0, 256, 100,
+                                               sheet, 1, 1));
+                  b->SetTextColor(0xFFFFFFFFu);
+              }},
         Scene{"FlatColoursClearAndHalf",
               [](MenuDrawShown&, TestScreen& s) {
                   auto* clear =
@@ -193,8 +211,8 @@ TEST_F(MenuDrawStory, ASlideWithItsLayersAndFrameReadsBackTheSame) {
     MenuStory* story = g_MenuManager->menuStory;
     story->ShowChapter(-1);
     story->step = 5;  // slide_04, its second layer half blended in
-    auto frames = [&](bool shownOnly) {
-        g_UIDrawShownOnly = shownOnly;
+    auto frames = [&](bool quick) {
+        Quick(quick);
         for (int i = 0; i < 3; ++i) {
             story->timer = 2.25;
             Frame();
