@@ -69,40 +69,52 @@ void TexelSpan(float a, float b, int& lo, int& hi) {
     hi = int(std::ceil(std::max(a, b))) + 1;
 }
 
-// The parts of the image quad whose texels have any alpha, as triangles in the quad's own
-// space (x 0..w, y -h..0, uv 0..1), merged along rows. Returns false when every part shows.
-bool VisiblePieces(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float sy, float sw,
-                   float sh, std::vector<QuadVertex>& out) {
+// An image quad's parts by what their texels hold, as triangles in the quad's own space
+// (x 0..w, y -h..0, uv 0..1), merged into runs along rows.
+struct ImageParts {
+    std::vector<QuadVertex> partial, opaque;
+    bool anyClear = false;
+};
+
+void SplitParts(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float sy, float sw,
+                float sh, ImageParts& out) {
     const int cols = std::clamp(int(std::ceil(std::fabs(sw) / kPieceTexels)), 1, kMaxPieces);
     const int rows = std::clamp(int(std::ceil(std::fabs(sh) / kPieceTexels)), 1, kMaxPieces);
     const float w = float(g_UIWidth), h = float(g_UIHeight);
-    out.clear();
-    bool all = true;
+    out.partial.clear();
+    out.opaque.clear();
+    out.anyClear = false;
+    enum Kind { kClear, kPartial, kOpaque };
     for (int j = 0; j < rows; ++j) {
         const float va = float(j) / float(rows), vb = float(j + 1) / float(rows);
         int y0, y1;
         TexelSpan(sy + va * sh, sy + vb * sh, y0, y1);
-        int run = -1;
+        int run = 0;
+        Kind runKind = kClear;
         for (int i = 0; i <= cols; ++i) {
-            bool shows = false;
+            Kind kind = kClear;
             if (i < cols) {
                 int x0, x1;
                 TexelSpan(sx + float(i) / float(cols) * sw, sx + float(i + 1) / float(cols) * sw,
                           x0, x1);
-                shows = cov.AnyVisible(x0, y0, x1, y1, wrapU, wrapV);
-                all &= shows;
+                kind = cov.AllOpaque(x0, y0, x1, y1, wrapU, wrapV)    ? kOpaque
+                       : cov.AnyVisible(x0, y0, x1, y1, wrapU, wrapV) ? kPartial
+                                                                      : kClear;
+                out.anyClear |= kind == kClear;
             }
-            if (shows && run < 0) run = i;
-            if (!shows && run >= 0) {
+            if (i > 0 && kind == runKind) continue;
+            if (runKind != kClear) {
                 const float ua = float(run) / float(cols), ub = float(i) / float(cols);
                 const QuadVertex a{w * ua, -h * va, 1, ua, va}, b{w * ub, -h * va, 1, ub, va},
                     c{w * ub, -h * vb, 1, ub, vb}, d{w * ua, -h * vb, 1, ua, vb};
-                out.insert(out.end(), {a, b, c, a, c, d});
-                run = -1;
+                (runKind == kOpaque ? out.opaque : out.partial)
+                    .insert(runKind == kOpaque ? out.opaque.end() : out.partial.end(),
+                            {a, b, c, a, c, d});
             }
+            run = i;
+            runKind = kind;
         }
     }
-    return !all;
 }
 
 }  // namespace
@@ -391,18 +403,54 @@ void UIImage::DrawShownParts(GfxTexture* tex) {
         d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
         return;
     }
-    static std::vector<QuadVertex> pieces;
-    const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
-    const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
-    if (!VisiblePieces(texture->coverage, wrapU, wrapV, srcX + offsetX, srcY + offsetY, srcWidth,
-                       srcHeight, pieces)) {
-        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
-        return;
+    static ImageParts parts;
+    SplitParts(texture->coverage, d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap),
+               d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap), srcX + offsetX,
+               srcY + offsetY, srcWidth, srcHeight, parts);
+    // Where the texels and the image are opaque, blending gives the texture's own colour.
+    const bool opaqueAsIs = ShownAlpha() == 255;
+    // Texel for pixel, a pixel's centre is its texel's: the nearest texel is the filtered one.
+    const bool unfiltered = TexelForPixel();
+    const uint32_t minFilter = d->GetSamplerState(0, SS::MinFilter),
+                   magFilter = d->GetSamplerState(0, SS::MagFilter);
+    if (unfiltered) {
+        d->SetSamplerState(0, SS::MinFilter, uint32_t(Filter::Point));
+        d->SetSamplerState(0, SS::MagFilter, uint32_t(Filter::Point));
+        d->BindTextureUnit(0, tex, false, 0);
     }
-    if (!pieces.empty())
-        d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(pieces.size() / 3), pieces.data(),
-                           sizeof(QuadVertex));
+    auto draw = [d](const std::vector<QuadVertex>* list) {
+        if (!list)
+            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        else if (!list->empty())
+            d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(list->size() / 3), list->data(),
+                               sizeof(QuadVertex));
+    };
+    const bool whole = !parts.anyClear && (parts.partial.empty() || parts.opaque.empty());
+    if (opaqueAsIs && !parts.opaque.empty()) {
+        d->SetRenderState(RS::AlphaBlendEnable, 0);
+        draw(whole ? nullptr : &parts.opaque);
+        d->SetRenderState(RS::AlphaBlendEnable, 1);
+        if (!whole) draw(&parts.partial);
+    } else if (whole) {
+        draw(nullptr);
+    } else {
+        draw(&parts.partial);
+        draw(&parts.opaque);
+    }
+    if (unfiltered) {
+        d->SetSamplerState(0, SS::MinFilter, minFilter);
+        d->SetSamplerState(0, SS::MagFilter, magFilter);
+    }
     d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
+}
+
+bool UIImage::TexelForPixel() const {
+    if (!g_pDevice || srcWidth <= 0 || srcHeight <= 0 || GetRotation() != 0) return false;
+    const float kx = float(g_pDevice->Width()) / float(g_UIWidth),
+                ky = float(g_pDevice->Height()) / float(g_UIHeight);
+    const float left = GetDrawX() * kx - (srcX + offsetX), top = GetDrawY() * ky - (srcY + offsetY);
+    return GetZoomedWidth() * kx == srcWidth && GetZoomedHeight() * ky == srcHeight &&
+           left == std::floor(left) && top == std::floor(top);
 }
 
 uint32_t UIImage::ShownAlpha() const {

@@ -151,6 +151,8 @@ private:
     uint32_t ShownAlpha() const;
     // Draws the quad set up for tex, leaving out what alpha blending would not change.
     void DrawShownParts(GfxTexture* tex);
+    // Whether each screen pixel shows one texel whole: unscaled, unturned, on the texel grid.
+    bool TexelForPixel() const;
 };
 
 // A text, or a list of lines with one selected, drawn with the shared font.

@@ -156,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                                         1, 1, 0));
                   s.Add(new UIImage(0, 100, 500, 333, 111, 30, 10, 226, 54, atlas, 1, 1, 0));
               }},
+        Scene{"UnscaledOnAndOffThePixelGrid",
+              [](MenuDrawShown& f, TestScreen& s) {
+                  UITexture* page = f.Texture("textures\\test\\page.png");
+                  s.Add(new UIImage(0, 100, 100, 300, 200, 17, 33, 300, 200, page, 1, 1, 0));
+                  s.Add(new UIImage(0, 500.5f, 100.25f, 300, 200, 17, 33, 300, 200, page, 1, 1, 0));
+                  s.Add(new UIImage(0, 100, 400, 300, 200, 17.5f, 33, 300, 200, page, 1, 1, 0));
+              }},
         Scene{"LinesAtTheEdgesOfTheParts",
               [](MenuDrawShown& f, TestScreen& s) {
                   UITexture* lines = f.Texture("textures\\test\\lines.png");
