@@ -223,8 +223,8 @@ int MenuStory::Update() {
     return 0;
 }
 
-bool MenuStory::HidesBackground() const {
-    return layerA && layerA->HidesScreen();
+void MenuStory::CoverBackground(UICover& cover) const {
+    if (layerA) layerA->AddCover(cover);
 }
 
 void MenuStory::OfferSheet() {

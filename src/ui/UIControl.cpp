@@ -76,10 +76,9 @@ struct ImageParts {
     bool anyClear = false;
 };
 
+// In a grid of cols x rows parts; parts the cover hides count as clear.
 void SplitParts(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float sy, float sw,
-                float sh, ImageParts& out) {
-    const int cols = std::clamp(int(std::ceil(std::fabs(sw) / kPieceTexels)), 1, kMaxPieces);
-    const int rows = std::clamp(int(std::ceil(std::fabs(sh) / kPieceTexels)), 1, kMaxPieces);
+                float sh, int cols, int rows, const UICover* cover, ImageParts& out) {
     const float w = float(g_UIWidth), h = float(g_UIHeight);
     out.partial.clear();
     out.opaque.clear();
@@ -97,7 +96,8 @@ void SplitParts(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float 
                 int x0, x1;
                 TexelSpan(sx + float(i) / float(cols) * sw, sx + float(i + 1) / float(cols) * sw,
                           x0, x1);
-                kind = cov.AllOpaque(x0, y0, x1, y1, wrapU, wrapV)    ? kOpaque
+                kind = cover && cover->Hidden(i, j)                   ? kClear
+                       : cov.AllOpaque(x0, y0, x1, y1, wrapU, wrapV)  ? kOpaque
                        : cov.AnyVisible(x0, y0, x1, y1, wrapU, wrapV) ? kPartial
                                                                       : kClear;
                 out.anyClear |= kind == kClear;
@@ -404,9 +404,19 @@ void UIImage::DrawShownParts(GfxTexture* tex) {
         return;
     }
     static ImageParts parts;
+    // Over the whole screen, the parts are the cover's cells.
+    const bool screenSized = hiddenBy && !hiddenBy->hidden.empty() && x == 0 && y == 0 &&
+                             zoom == 0 && width == float(g_UIWidth) && height == float(g_UIHeight);
+    const int cols =
+        screenSized ? UICover::kColumns
+                    : std::clamp(int(std::ceil(std::fabs(srcWidth) / kPieceTexels)), 1, kMaxPieces);
+    const int rows = screenSized ? UICover::kRows
+                                 : std::clamp(int(std::ceil(std::fabs(srcHeight) / kPieceTexels)),
+                                              1, kMaxPieces);
     SplitParts(texture->coverage, d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap),
                d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap), srcX + offsetX,
-               srcY + offsetY, srcWidth, srcHeight, parts);
+               srcY + offsetY, srcWidth, srcHeight, cols, rows, screenSized ? hiddenBy : nullptr,
+               parts);
     // Where the texels and the image are opaque, blending gives the texture's own colour.
     const bool opaqueAsIs = ShownAlpha() == 255;
     // Texel for pixel, a pixel's centre is its texel's: the nearest texel is the filtered one.
@@ -460,24 +470,50 @@ uint32_t UIImage::ShownAlpha() const {
     return uint32_t(alpha * 255.0f);
 }
 
-bool UIImage::HidesScreen() const {
+void UICover::Clear() {
+    hidden.assign(size_t(kColumns) * kRows, 0);
+}
+
+bool UICover::Hidden(int column, int row) const {
+    return !hidden.empty() && hidden[size_t(row) * kColumns + column] != 0;
+}
+
+bool UICover::All() const {
+    return !hidden.empty() && std::find(hidden.begin(), hidden.end(), 0) == hidden.end();
+}
+
+void UIImage::AddCover(UICover& cover) const {
     if (!g_UIDrawShownOnly || !visible || colour != 0 || useEffect || owner || selectable ||
-        zoom != 0 || GetRotation() != 0 || ShownAlpha() != 255 || !g_pDevice)
-        return false;
+        zoom != 0 || GetRotation() != 0 || ShownAlpha() != 255 || !g_pDevice || width <= 0 ||
+        height <= 0)
+        return;
     const GfxDevice* d = g_pDevice;
     const GfxTexture* tex = texture ? texture->GetTexture() : nullptr;
     if (!tex || texture->coverage.Empty() || !SamplesNearby(d, tex) ||
         d->GetRenderState(RS::AlphaTestEnable) ||
         (d->GetRenderState(RS::AlphaBlendEnable) && !IsStandardBlend(d)))
-        return false;
-    if (x > 0 || y > 0 || x + width < float(g_UIWidth) || y + height < float(g_UIHeight))
-        return false;
-    int x0, x1, y0, y1;
-    TexelSpan(srcX + offsetX, srcX + offsetX + srcWidth, x0, x1);
-    TexelSpan(srcY + offsetY, srcY + offsetY + srcHeight, y0, y1);
-    return texture->coverage.AllOpaque(
-        x0, y0, x1, y1, d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap),
-        d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap));
+        return;
+    const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
+    const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
+    if (cover.hidden.empty()) cover.Clear();
+    const float cw = float(g_UIWidth) / UICover::kColumns, ch = float(g_UIHeight) / UICover::kRows;
+    const float sx = srcX + offsetX, sy = srcY + offsetY;
+    for (int r = 0; r < UICover::kRows; ++r) {
+        const float top = float(r) * ch, bottom = float(r + 1) * ch;
+        if (top < y || bottom > y + height) continue;
+        int y0, y1;
+        TexelSpan(sy + (top - y) / height * srcHeight, sy + (bottom - y) / height * srcHeight, y0,
+                  y1);
+        for (int c = 0; c < UICover::kColumns; ++c) {
+            const float left = float(c) * cw, right = float(c + 1) * cw;
+            if (left < x || right > x + width) continue;
+            int x0, x1;
+            TexelSpan(sx + (left - x) / width * srcWidth, sx + (right - x) / width * srcWidth, x0,
+                      x1);
+            if (texture->coverage.AllOpaque(x0, y0, x1, y1, wrapU, wrapV))
+                cover.hidden[size_t(r) * UICover::kColumns + c] = 1;
+        }
+    }
 }
 
 void UIImage::CreateSharedResources() {

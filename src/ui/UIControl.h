@@ -118,6 +118,15 @@ private:
     bool Create();
 };
 
+// The cells of the virtual screen that opaque images paint over in a frame.
+struct UICover {
+    static constexpr int kColumns = 32, kRows = 24;
+    std::vector<uint8_t> hidden;  // kColumns x kRows, empty while nothing is marked
+    void Clear();
+    bool Hidden(int column, int row) const;
+    bool All() const;
+};
+
 // A textured rectangle (a source rectangle of its texture), or a flat one when colour is set.
 class UIImage : public UIControl {
 public:
@@ -130,9 +139,9 @@ public:
 
     void SetColor(float a, float r, float g, float b);
     void SetAlpha(float a);
-    // Whether the next Draw paints every pixel of the screen opaque, so that nothing drawn
-    // before it shows.
-    bool HidesScreen() const;
+    // Marks the cells of the screen the next Draw paints opaque: nothing drawn before it shows
+    // there. Only an image that stays as it is (not selectable, unzoomed, unturned) marks any.
+    void AddCover(UICover& cover) const;
 
     static void CreateSharedResources();
     static void ReleaseSharedResources();
@@ -145,6 +154,9 @@ public:
     uint8_t useEffect = 0;
     // Drawn in place of a texture that did not load (the menu frame's background).
     GfxTexture* fallback = nullptr;
+    // While set, a screen-sized image leaves out the cells it marks (what is drawn over them
+    // later hides them).
+    const UICover* hiddenBy = nullptr;
 
 private:
     // The alpha the image is drawn with before its texture's own: 0 draws nothing.

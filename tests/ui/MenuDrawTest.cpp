@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "makedata/Image.h"
+#include "menus/MenuCharacter.h"
 #include "menus/MenuStory.h"
+#include "profile/Profile.h"
 #include "platform/gfx/Sprite.h"
 
 namespace {
@@ -201,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whether the screen's next frame covers the whole background.
+bool Covered(const UIMenu& screen) {
+    UICover cover;
+    screen.CoverBackground(cover);
+    return cover.All();
+}
+
 // The story page is opaque: the background under it is not drawn, the slide still is whole.
 class MenuDrawStory : public MenuDrawShown {
 protected:
@@ -232,9 +241,9 @@ TEST_F(MenuDrawStory, ASlideWithItsLayersAndFrameReadsBackTheSame) {
         return pixels;
     };
     const std::vector<uint32_t> whole = frames(false);
-    EXPECT_FALSE(story->HidesBackground()) << "drawn whole, the background is drawn";
+    EXPECT_FALSE(Covered(*story)) << "drawn whole, the background is drawn";
     const std::vector<uint32_t> shown = frames(true);
-    EXPECT_TRUE(story->HidesBackground());
+    EXPECT_TRUE(Covered(*story));
     ASSERT_EQ(story->step, 5);
     ASSERT_EQ(whole.size(), shown.size());
     int worst = 0;
@@ -254,7 +263,33 @@ TEST_F(MenuDrawStory, ASlideWithItsLayersAndFrameReadsBackTheSame) {
     story->step = 5;
     story->timer = 2.25;
     Frame();
-    EXPECT_FALSE(story->HidesBackground());
+    EXPECT_FALSE(Covered(*story));
+}
+
+// The character sheet covers most of the background; what its portrait window shows is
+// still drawn.
+class MenuDrawSheet : public MenuDrawShown {
+protected:
+    std::vector<std::string> Pictures() const override {
+        auto p = MenuFixture::Pictures();
+        p.push_back("textures/menu/character.png");
+        p.push_back("textures/menu/fighters.png");
+        return p;
+    }
+};
+
+TEST_F(MenuDrawSheet, ReadsBackAsTheWholeDraw) {
+    g_Profiles.Deserialize(nullptr, 0);
+    g_MenuManager->menuCharacter->Show();
+    MoveMouse(1020, 765);
+    ExpectTheSamePicture();
+    UICover cover;
+    g_MenuManager->menuCharacter->CoverBackground(cover);
+    int hidden = 0;
+    for (uint8_t h : cover.hidden) hidden += h;
+    EXPECT_GT(hidden, UICover::kColumns * UICover::kRows / 2);
+    EXPECT_FALSE(cover.All()) << "the portrait window";
+    g_MenuManager->menuCharacter->Hide();
 }
 
 }  // namespace
