@@ -32,7 +32,8 @@ public:
     BusyScreen() {
         auto* board = new UITexture("Textures\\menu\\control.png", false);
         AddTexture(board);
-        AddControl(new UIImage(0, 350, 50, 600, 650, 300, 0, 600, 650, board, 1, 1, 0));
+        panel = new UIImage(0, 350, 50, 600, 650, 300, 0, 600, 650, board, 1, 1, 0);
+        AddControl(panel);
         AddControl(new UIText(0, 430, 90, 200, 50, GetMenuText(u"MC_PLAYER", nullptr), 0.6f, 4, 0));
         auto* player = new UIOption(-0.03f, 620, 90, 1, 1);
         player->AddItem(GetMenuText(u"MC_PLAYER0", nullptr), -1);
@@ -59,12 +60,15 @@ public:
         back->SetTextColor(0xFFFFFFFFu);
         AddControl(back);
     }
+    // As the controls screen, the board hides the background under it.
+    void CoverBackground(UICover& cover) const override { panel->AddCover(cover); }
     int Update() override {
         DrawControls();
         UIMenu::Update();
         for (UIControl* c : controls) c->Update();
         return 0;
     }
+    UIImage* panel = nullptr;
 };
 
 WindowHandle g_window = nullptr;

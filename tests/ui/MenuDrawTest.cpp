@@ -9,6 +9,8 @@
 
 #include "makedata/Image.h"
 #include "menus/MenuCharacter.h"
+#include "menus/MenuControl.h"
+#include "menus/MenuFighters.h"
 #include "menus/MenuStory.h"
 #include "profile/Profile.h"
 #include "platform/gfx/Sprite.h"
@@ -266,30 +268,60 @@ TEST_F(MenuDrawStory, ASlideWithItsLayersAndFrameReadsBackTheSame) {
     EXPECT_FALSE(Covered(*story));
 }
 
-// The character sheet covers most of the background; what its portrait window shows is
-// still drawn.
-class MenuDrawSheet : public MenuDrawShown {
+// The game's busiest screens: their opaque pictures cover much of the background, and what
+// they leave open is still drawn.
+struct GameScreen {
+    const char* name;
+    UIMenu* (*screen)(UIMenuManager&);
+    int minHidden;  // cells of the background the screen hides, at least
+};
+
+void PrintTo(const GameScreen& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class MenuDrawGameScreens : public MenuDrawShown, public ::testing::WithParamInterface<GameScreen> {
 protected:
     std::vector<std::string> Pictures() const override {
         auto p = MenuFixture::Pictures();
-        p.push_back("textures/menu/character.png");
-        p.push_back("textures/menu/fighters.png");
+        for (const char* name :
+             {"character.png", "fighters.png", "setfighters.png", "property.png", "control.png"})
+            p.push_back(std::string("textures/menu/") + name);
         return p;
     }
 };
 
-TEST_F(MenuDrawSheet, ReadsBackAsTheWholeDraw) {
+TEST_P(MenuDrawGameScreens, ReadBackAsTheWholeDraw) {
     g_Profiles.Deserialize(nullptr, 0);
-    g_MenuManager->menuCharacter->Show();
+    UIMenu* shown = GetParam().screen(*g_MenuManager);
+    shown->Show();
     MoveMouse(1020, 765);
     ExpectTheSamePicture();
     UICover cover;
-    g_MenuManager->menuCharacter->CoverBackground(cover);
+    shown->CoverBackground(cover);
     int hidden = 0;
     for (uint8_t h : cover.hidden) hidden += h;
-    EXPECT_GT(hidden, UICover::kColumns * UICover::kRows / 2);
-    EXPECT_FALSE(cover.All()) << "the portrait window";
-    g_MenuManager->menuCharacter->Hide();
+    EXPECT_GE(hidden, GetParam().minHidden);
+    EXPECT_FALSE(cover.All()) << "the background shows somewhere";
+    shown->Hide();
 }
+
+constexpr int kCells = UICover::kColumns * UICover::kRows;
+
+UIMenu* Sheet(UIMenuManager& m) {
+    return m.menuCharacter;
+}
+UIMenu* Fighters(UIMenuManager& m) {
+    return m.menuFighters;
+}
+UIMenu* Controls(UIMenuManager& m) {
+    return m.menuControl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuDrawGameScreens,
+                         ::testing::Values(GameScreen{"CharacterSheet", Sheet, kCells / 2},
+                                           GameScreen{"FighterChoice", Fighters, kCells / 4},
+                                           GameScreen{"Controls", Controls, kCells / 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
