@@ -1,12 +1,16 @@
 // Frames per second of the menu frame at 1024 x 768 with a screen as busy as the controls
 // screen (a board, two options, twelve key rows, headings and a button) and with a layered
 // story slide, beside a bare clear and present. Run with SDL_VIDEODRIVER=offscreen for llvmpipe
-// without a display.
+// without a display. The CPU column is the main thread's time; `all_cpu_ms` is the whole
+// process's CPU time per frame, the software renderer's threads included, which says more than
+// the wall clock on a shared machine.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "Config.h"
@@ -28,7 +32,8 @@ public:
     BusyScreen() {
         auto* board = new UITexture("Textures\\menu\\control.png", false);
         AddTexture(board);
-        AddControl(new UIImage(0, 350, 50, 600, 650, 300, 0, 600, 650, board, 1, 1, 0));
+        panel = new UIImage(0, 350, 50, 600, 650, 300, 0, 600, 650, board, 1, 1, 0);
+        AddControl(panel);
         AddControl(new UIText(0, 430, 90, 200, 50, GetMenuText(u"MC_PLAYER", nullptr), 0.6f, 4, 0));
         auto* player = new UIOption(-0.03f, 620, 90, 1, 1);
         player->AddItem(GetMenuText(u"MC_PLAYER0", nullptr), -1);
@@ -55,15 +60,32 @@ public:
         back->SetTextColor(0xFFFFFFFFu);
         AddControl(back);
     }
+    // As the controls screen, the board hides the background under it.
+    void CoverBackground(UICover& cover) const override { panel->AddCover(cover); }
     int Update() override {
         DrawControls();
         UIMenu::Update();
         for (UIControl* c : controls) c->Update();
         return 0;
     }
+    UIImage* panel = nullptr;
 };
 
 WindowHandle g_window = nullptr;
+
+double ProcessCpuMs() {
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Waits for the last frame, then sets the frame rate and the CPU time per frame.
+void Finish(benchmark::State& state, double cpuStart, const char* label) {
+    g_pDevice->ReadPixel(0, 0);
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_cpu_ms"] = (ProcessCpuMs() - cpuStart) / frames;
+    state.SetLabel(label);
+}
 
 bool SetUp() {
     if (g_MenuManager) return true;
@@ -101,14 +123,12 @@ void BM_MenuFrame(benchmark::State& state) {
         state.SkipWithError("no graphics device");
         return;
     }
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         g_Timer.Update();
         g_MenuManager->Update();
     }
-    g_pDevice->ReadPixel(0, 0);  // waits for the last frame
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel("menu frame, 21 controls over the board");
+    Finish(state, cpu, "menu frame, 21 controls over the board");
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,15 +143,13 @@ void BM_GameScreenFrame(benchmark::State& state) {
                                          : static_cast<UIMenu*>(g_MenuManager->menuCharacter);
     MenuCharacter::spendMode = 1;
     screen->Show();
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         g_Timer.Update();
         g_MenuManager->Update();
     }
-    g_pDevice->ReadPixel(0, 0);
+    Finish(state, cpu, state.range(0) == 0 ? "fighter choice" : "character sheet");
     screen->Hide();
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(state.range(0) == 0 ? "fighter choice" : "character sheet");
 }
 BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,16 +167,14 @@ void BM_StorySlideFrame(benchmark::State& state) {
     MenuStory* story = g_MenuManager->menuStory;
     story->ShowChapter(-1);
     story->step = 5;  // slide_04 with both of its layers blending in
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         story->timer = 2.3;
         g_Timer.Update();
         g_MenuManager->Update();
     }
-    g_pDevice->ReadPixel(0, 0);
+    Finish(state, cpu, "story slide, two layers, frame and fade");
     story->Hide();
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel("story slide, two layers, frame and fade");
 }
 BENCHMARK(BM_StorySlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -167,11 +183,9 @@ void BM_ClearAndPresent(benchmark::State& state) {
         state.SkipWithError("no graphics device");
         return;
     }
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) ClearAndPresent();
-    g_pDevice->ReadPixel(0, 0);
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel("clear and present only");
+    Finish(state, cpu, "clear and present only");
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -182,6 +182,10 @@ int MenuCharacter::Update() {
     return 0;
 }
 
+void MenuCharacter::CoverBackground(UICover& cover) const {
+    if (sheet) sheet->AddCover(cover);
+}
+
 void MenuCharacter::Show() {
     UIMenu::Show();
 }

@@ -17,6 +17,8 @@ public:
     void Create() override;
     int Update() override;
     void Show() override;
+    // The sheet over the whole screen, drawn every frame.
+    void CoverBackground(UICover& cover) const override;
 
     // 1: points may be spent; 0: view only. Every opener sets it before Show.
     static uint8_t spendMode;

@@ -74,6 +74,10 @@ void MenuControl::AssignBinding(int slot, int32_t code, int player) {
     target[slot] = code;
 }
 
+void MenuControl::CoverBackground(UICover& cover) const {
+    if (panel) panel->AddCover(cover);
+}
+
 int MenuControl::Update() {
     DrawControls();
     UIMenu::Update();

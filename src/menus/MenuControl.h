@@ -17,6 +17,8 @@ public:
     MenuControl();
     void Create() override;
     int Update() override;
+    // The key board, drawn first every frame.
+    void CoverBackground(UICover& cover) const override;
     // The new bindings take effect once the screen closes.
     void Hide() override;
 

@@ -58,6 +58,10 @@ void MenuFighters::Create() {
     AddControl(iqOption);
 }
 
+void MenuFighters::CoverBackground(UICover& cover) const {
+    if (frame) frame->AddCover(cover);
+}
+
 int MenuFighters::Update() {
     GameSettings& g = g_GameSettings;
     if (!taken) {

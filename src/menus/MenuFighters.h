@@ -16,6 +16,8 @@ public:
     MenuFighters();
     void Create() override;
     int Update() override;
+    // The frame over both choices, drawn every frame.
+    void CoverBackground(UICover& cover) const override;
 
     // The choices live for the run, taken from the profile on the screen's first update.
     static bool taken;

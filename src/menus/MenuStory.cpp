@@ -223,6 +223,10 @@ int MenuStory::Update() {
     return 0;
 }
 
+void MenuStory::CoverBackground(UICover& cover) const {
+    if (layerA) layerA->AddCover(cover);
+}
+
 void MenuStory::OfferSheet() {
     const ProfileRecord* p = g_Profiles.GetProfile(-1);
     if (!p || p->points <= 0 || !g_MenuManager || !g_MenuManager->menuCharacter) return;

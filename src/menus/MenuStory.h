@@ -16,6 +16,8 @@ public:
     void Create() override;
     void Release() override;
     int Update() override;
+    // The page, drawn first, covers the background where its picture is opaque.
+    void CoverBackground(UICover& cover) const override;
     void Show() override;
     void OnLostDevice() override;
     void OnResetDevice() override;

@@ -247,14 +247,16 @@ void UIMenuManager::Release() {
     DeleteScreens();
 }
 
-void UIMenuManager::DrawBackground() {
+void UIMenuManager::DrawBackground(const UICover* cover) {
     // The frame is not cleared: without its picture the background is the engine's default.
     if (backgroundTexture && !backgroundTexture->GetTexture())
         backgroundImage->fallback = g_ResourceManager.GetTexture(kDefaultTexture, nullptr);
     else
         backgroundImage->fallback = nullptr;
     backgroundImage->Tick();
+    backgroundImage->hiddenBy = cover;
     backgroundImage->Draw();
+    backgroundImage->hiddenBy = nullptr;
 }
 
 void UIMenuManager::DrawCursor() {
@@ -283,8 +285,10 @@ void UIMenuManager::Update() {
     inFrame = true;
     SetMenuRenderStates();
     g_pDevice->BeginScene();
-    DrawBackground();
     UIMenu* top = Top();
+    UICover cover;
+    if (top) top->CoverBackground(cover);
+    if (!cover.All()) DrawBackground(&cover);
     const bool fades =
         top && (top == static_cast<UIMenu*>(menuStory) || top == static_cast<UIMenu*>(menuCredits));
     if (top) top->Update();

@@ -100,7 +100,8 @@ public:
 private:
     void DeleteScreens();
     void DrawCursor();
-    void DrawBackground();
+    // Leaves out the cells the cover marks.
+    void DrawBackground(const UICover* cover = nullptr);
     bool inFrame = false;
     bool releasePending = false;
 };

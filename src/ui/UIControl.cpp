@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int32_t g_UIWidth = 1024, g_UIHeight = 768;
@@ -22,6 +23,7 @@ UITexture* g_UIControlsTexture = nullptr;
 GfxEffect* g_UIEffect = nullptr;
 GfxSprite* g_UISprite = nullptr;
 GfxFont* g_UIFont = nullptr;
+bool g_UIDrawShownOnly = true;
 const char* const kUIFontFace = "Bebas Neue";
 
 namespace {
@@ -33,6 +35,87 @@ static_assert(sizeof(QuadVertex) == 20);
 
 constexpr float kMaxZoom = 0.15f;
 constexpr uint32_t kBlack = 0xFF000000u;
+// Texels per side of a coverage cell, and of the pieces a partly clear image is drawn in.
+constexpr int kCoverageCell = 16;
+constexpr int kPieceTexels = 32;
+constexpr int kMaxPieces = 64;
+
+bool IsStandardBlend(const GfxDevice* d) {
+    return d->GetRenderState(RS::SrcBlend) == uint32_t(Blend::SrcAlpha) &&
+           d->GetRenderState(RS::DestBlend) == uint32_t(Blend::InvSrcAlpha) &&
+           d->GetRenderState(RS::BlendOp) == uint32_t(BlendOp::Add);
+}
+
+// Whether a pixel drawn with alpha 0 leaves colour, depth and stencil as they were.
+bool ClearPixelsChangeNothing(const GfxDevice* d) {
+    return d->GetRenderState(RS::AlphaBlendEnable) && IsStandardBlend(d) &&
+           !(d->GetRenderState(RS::ZEnable) && d->GetRenderState(RS::ZWriteEnable)) &&
+           !d->GetRenderState(RS::StencilEnable);
+}
+
+// Whether sampler 0 reads only the texels around a sample (no mip levels, no anisotropy), so
+// that a one-texel margin holds every texel a pixel can show.
+bool SamplesNearby(const GfxDevice* d, const GfxTexture* t) {
+    auto filter = [d](SS s) { return d->GetSamplerState(0, s); };
+    return t->Levels() == 1 && filter(SS::MinFilter) != uint32_t(Filter::Anisotropic) &&
+           filter(SS::MagFilter) != uint32_t(Filter::Anisotropic) &&
+           d->GetSamplerState(0, SS::AddressU) != uint32_t(Address::Border) &&
+           d->GetSamplerState(0, SS::AddressV) != uint32_t(Address::Border);
+}
+
+// The texels a pixel between texel coordinates a and b can sample, with the bilinear margin.
+void TexelSpan(float a, float b, int& lo, int& hi) {
+    lo = int(std::floor(std::min(a, b))) - 1;
+    hi = int(std::ceil(std::max(a, b))) + 1;
+}
+
+// An image quad's parts by what their texels hold, as triangles in the quad's own space
+// (x 0..w, y -h..0, uv 0..1), merged into runs along rows.
+struct ImageParts {
+    std::vector<QuadVertex> partial, opaque;
+    bool anyClear = false;
+};
+
+// In a grid of cols x rows parts; parts the cover hides count as clear.
+void SplitParts(const GfxCoverage& cov, bool wrapU, bool wrapV, float sx, float sy, float sw,
+                float sh, int cols, int rows, const UICover* cover, ImageParts& out) {
+    const float w = float(g_UIWidth), h = float(g_UIHeight);
+    out.partial.clear();
+    out.opaque.clear();
+    out.anyClear = false;
+    enum Kind { kClear, kPartial, kOpaque };
+    for (int j = 0; j < rows; ++j) {
+        const float va = float(j) / float(rows), vb = float(j + 1) / float(rows);
+        int y0, y1;
+        TexelSpan(sy + va * sh, sy + vb * sh, y0, y1);
+        int run = 0;
+        Kind runKind = kClear;
+        for (int i = 0; i <= cols; ++i) {
+            Kind kind = kClear;
+            if (i < cols) {
+                int x0, x1;
+                TexelSpan(sx + float(i) / float(cols) * sw, sx + float(i + 1) / float(cols) * sw,
+                          x0, x1);
+                kind = cover && cover->Hidden(i, j)                   ? kClear
+                       : cov.AllOpaque(x0, y0, x1, y1, wrapU, wrapV)  ? kOpaque
+                       : cov.AnyVisible(x0, y0, x1, y1, wrapU, wrapV) ? kPartial
+                                                                      : kClear;
+                out.anyClear |= kind == kClear;
+            }
+            if (i > 0 && kind == runKind) continue;
+            if (runKind != kClear) {
+                const float ua = float(run) / float(cols), ub = float(i) / float(cols);
+                const QuadVertex a{w * ua, -h * va, 1, ua, va}, b{w * ub, -h * va, 1, ub, va},
+                    c{w * ub, -h * vb, 1, ub, vb}, d{w * ua, -h * vb, 1, ua, vb};
+                (runKind == kOpaque ? out.opaque : out.partial)
+                    .insert(runKind == kOpaque ? out.opaque.end() : out.partial.end(),
+                            {a, b, c, a, c, d});
+            }
+            run = i;
+            runKind = kind;
+        }
+    }
+}
 
 }  // namespace
 
@@ -155,12 +238,14 @@ bool UITexture::Create() {
     if (Failed(GfxCreateTextureFromFile(g_pDevice, fileName, 0, 0, 1, Pool::Default, &t)))
         return false;
     texture = t;
+    coverage.Measure(texture, kCoverageCell);
     return true;
 }
 
 int UITexture::LoadFile(const char* name) {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
     fileName.clear();
     if (!name) return -1;
     fileName = name;
@@ -183,12 +268,14 @@ int UITexture::Load() {
 void UITexture::Unload() {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
     wanted = 0;
 }
 
 void UITexture::OnLostDevice() {
     delete texture;
     texture = nullptr;
+    coverage.Clear();
 }
 
 void UITexture::OnResetDevice() {
@@ -287,10 +374,146 @@ void UIImage::Draw() {
         g_UIEffect->EndPass();
         g_UIEffect->End();
     } else {
-        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        const unsigned lean = GfxSpriteProgram(d, d->GetStageOp());
+        const unsigned before = d->ActiveProgram();
+        if (lean) {
+            d->SetProgram(lean);
+            d->BindTextureUnit(0, colour != 0 ? nullptr : tex, false, 0);
+        }
+        if (g_UIDrawShownOnly)
+            DrawShownParts(tex);
+        else
+            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        d->SetProgram(before);
     }
     d->SetTextureTransformEnabled(false);
     d->SetStageOp(StageOp::SelectTexture);
+}
+
+void UIImage::DrawShownParts(GfxTexture* tex) {
+    GfxDevice* d = g_pDevice;
+    if (!ClearPixelsChangeNothing(d)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        return;
+    }
+    // Blending keeps what is under a clear pixel: what has no alpha is not drawn.
+    if (ShownAlpha() == 0) return;
+    if (colour != 0 || !texture || tex != texture->GetTexture() || texture->coverage.Empty() ||
+        GetRotation() != 0 || !SamplesNearby(d, tex)) {
+        d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        return;
+    }
+    static ImageParts parts;
+    // Over the whole screen, the parts are the cover's cells.
+    const bool screenSized = hiddenBy && !hiddenBy->hidden.empty() && x == 0 && y == 0 &&
+                             zoom == 0 && width == float(g_UIWidth) && height == float(g_UIHeight);
+    const int cols =
+        screenSized ? UICover::kColumns
+                    : std::clamp(int(std::ceil(std::fabs(srcWidth) / kPieceTexels)), 1, kMaxPieces);
+    const int rows = screenSized ? UICover::kRows
+                                 : std::clamp(int(std::ceil(std::fabs(srcHeight) / kPieceTexels)),
+                                              1, kMaxPieces);
+    SplitParts(texture->coverage, d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap),
+               d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap), srcX + offsetX,
+               srcY + offsetY, srcWidth, srcHeight, cols, rows, screenSized ? hiddenBy : nullptr,
+               parts);
+    // Where the texels and the image are opaque, blending gives the texture's own colour.
+    const bool opaqueAsIs = ShownAlpha() == 255;
+    // Texel for pixel, a pixel's centre is its texel's: the nearest texel is the filtered one.
+    const bool unfiltered = TexelForPixel();
+    const uint32_t minFilter = d->GetSamplerState(0, SS::MinFilter),
+                   magFilter = d->GetSamplerState(0, SS::MagFilter);
+    if (unfiltered) {
+        d->SetSamplerState(0, SS::MinFilter, uint32_t(Filter::Point));
+        d->SetSamplerState(0, SS::MagFilter, uint32_t(Filter::Point));
+        d->BindTextureUnit(0, tex, false, 0);
+    }
+    auto draw = [d](const std::vector<QuadVertex>* list) {
+        if (!list)
+            d->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        else if (!list->empty())
+            d->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(list->size() / 3), list->data(),
+                               sizeof(QuadVertex));
+    };
+    const bool whole = !parts.anyClear && (parts.partial.empty() || parts.opaque.empty());
+    if (opaqueAsIs && !parts.opaque.empty()) {
+        d->SetRenderState(RS::AlphaBlendEnable, 0);
+        draw(whole ? nullptr : &parts.opaque);
+        d->SetRenderState(RS::AlphaBlendEnable, 1);
+        if (!whole) draw(&parts.partial);
+    } else if (whole) {
+        draw(nullptr);
+    } else {
+        draw(&parts.partial);
+        draw(&parts.opaque);
+    }
+    if (unfiltered) {
+        d->SetSamplerState(0, SS::MinFilter, minFilter);
+        d->SetSamplerState(0, SS::MagFilter, magFilter);
+    }
+    d->SetStreamSource(g_UIQuad, sizeof(QuadVertex));
+}
+
+bool UIImage::TexelForPixel() const {
+    if (!g_pDevice || srcWidth <= 0 || srcHeight <= 0 || GetRotation() != 0) return false;
+    const float kx = float(g_pDevice->Width()) / float(g_UIWidth),
+                ky = float(g_pDevice->Height()) / float(g_UIHeight);
+    const float left = GetDrawX() * kx - (srcX + offsetX), top = GetDrawY() * ky - (srcY + offsetY);
+    return GetZoomedWidth() * kx == srcWidth && GetZoomedHeight() * ky == srcHeight &&
+           left == std::floor(left) && top == std::floor(top);
+}
+
+uint32_t UIImage::ShownAlpha() const {
+    if (colour != 0) return colour >> 24;
+    const UIControl* root = Root();
+    if (!root->enabled || root->hovered) return 255;
+    return uint32_t(alpha * 255.0f);
+}
+
+void UICover::Clear() {
+    hidden.assign(size_t(kColumns) * kRows, 0);
+}
+
+bool UICover::Hidden(int column, int row) const {
+    return !hidden.empty() && hidden[size_t(row) * kColumns + column] != 0;
+}
+
+bool UICover::All() const {
+    return !hidden.empty() && std::find(hidden.begin(), hidden.end(), 0) == hidden.end();
+}
+
+void UIImage::AddCover(UICover& cover) const {
+    if (!g_UIDrawShownOnly || !visible || colour != 0 || useEffect || owner || selectable ||
+        zoom != 0 || GetRotation() != 0 || ShownAlpha() != 255 || !g_pDevice || width <= 0 ||
+        height <= 0)
+        return;
+    const GfxDevice* d = g_pDevice;
+    const GfxTexture* tex = texture ? texture->GetTexture() : nullptr;
+    if (!tex || texture->coverage.Empty() || !SamplesNearby(d, tex) ||
+        d->GetRenderState(RS::AlphaTestEnable) ||
+        (d->GetRenderState(RS::AlphaBlendEnable) && !IsStandardBlend(d)))
+        return;
+    const bool wrapU = d->GetSamplerState(0, SS::AddressU) == uint32_t(Address::Wrap);
+    const bool wrapV = d->GetSamplerState(0, SS::AddressV) == uint32_t(Address::Wrap);
+    if (cover.hidden.empty()) cover.Clear();
+    const float cw = float(g_UIWidth) / UICover::kColumns, ch = float(g_UIHeight) / UICover::kRows;
+    const float sx = srcX + offsetX, sy = srcY + offsetY;
+    for (int r = 0; r < UICover::kRows; ++r) {
+        const float top = float(r) * ch, bottom = float(r + 1) * ch;
+        if (top < y || bottom > y + height) continue;
+        int y0, y1;
+        TexelSpan(sy + (top - y) / height * srcHeight, sy + (bottom - y) / height * srcHeight, y0,
+                  y1);
+        for (int c = 0; c < UICover::kColumns; ++c) {
+            const float left = float(c) * cw, right = float(c + 1) * cw;
+            if (left < x || right > x + width) continue;
+            int x0, x1;
+            TexelSpan(sx + (left - x) / width * srcWidth, sx + (right - x) / width * srcWidth, x0,
+                      x1);
+            if (texture->coverage.AllOpaque(x0, y0, x1, y1, wrapU, wrapV))
+                cover.hidden[size_t(r) * UICover::kColumns + c] = 1;
+        }
+    }
 }
 
 void UIImage::CreateSharedResources() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Coverage.h"
+
 class GfxTexture;
 class GfxVertexBuffer;
 class GfxEffect;
@@ -25,6 +27,9 @@ extern UITexture* g_UIControlsTexture;
 extern GfxEffect* g_UIEffect;
 extern GfxSprite* g_UISprite;
 extern GfxFont* g_UIFont;
+// Whether 2D drawing leaves out what the picture would not show (the clear parts of images,
+// what an opaque page hides); false draws everything whole, as the picture tests compare.
+extern bool g_UIDrawShownOnly;
 // The display face of the menus' one font.
 extern const char* const kUIFontFace;
 
@@ -106,9 +111,20 @@ public:
     std::string fileName;
     GfxTexture* texture = nullptr;
     float width = 0, height = 0;
+    // Where the loaded texture has alpha; empty when not loaded or not read.
+    GfxCoverage coverage;
 
 private:
     bool Create();
+};
+
+// The cells of the virtual screen that opaque images paint over in a frame.
+struct UICover {
+    static constexpr int kColumns = 32, kRows = 24;
+    std::vector<uint8_t> hidden;  // kColumns x kRows, empty while nothing is marked
+    void Clear();
+    bool Hidden(int column, int row) const;
+    bool All() const;
 };
 
 // A textured rectangle (a source rectangle of its texture), or a flat one when colour is set.
@@ -123,6 +139,9 @@ public:
 
     void SetColor(float a, float r, float g, float b);
     void SetAlpha(float a);
+    // Marks the cells of the screen the next Draw paints opaque: nothing drawn before it shows
+    // there. Only an image that stays as it is (not selectable, unzoomed, unturned) marks any.
+    void AddCover(UICover& cover) const;
 
     static void CreateSharedResources();
     static void ReleaseSharedResources();
@@ -135,6 +154,17 @@ public:
     uint8_t useEffect = 0;
     // Drawn in place of a texture that did not load (the menu frame's background).
     GfxTexture* fallback = nullptr;
+    // While set, a screen-sized image leaves out the cells it marks (what is drawn over them
+    // later hides them).
+    const UICover* hiddenBy = nullptr;
+
+private:
+    // The alpha the image is drawn with before its texture's own: 0 draws nothing.
+    uint32_t ShownAlpha() const;
+    // Draws the quad set up for tex, leaving out what alpha blending would not change.
+    void DrawShownParts(GfxTexture* tex);
+    // Whether each screen pixel shows one texel whole: unscaled, unturned, on the texel grid.
+    bool TexelForPixel() const;
 };
 
 // A text, or a list of lines with one selected, drawn with the shared font.

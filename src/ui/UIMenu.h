@@ -7,6 +7,7 @@
 
 class UIControl;
 class UITexture;
+struct UICover;
 
 class UIMenu {
 public:
@@ -22,6 +23,9 @@ public:
     // Every screen draws itself (DrawControls) before it moves the focus and polls its controls.
     virtual int Update();
     virtual int DrawControls();
+    // Marks the cells of the menu background that the frame this screen draws next paints
+    // over (see UIImage::AddCover); a screen whose opaque pictures stay put marks them.
+    virtual void CoverBackground(UICover&) const {}
     virtual void OnLostDevice();
     virtual void OnResetDevice();
     virtual void Hide();

@@ -1,5 +1,7 @@
 #include "platform/gfx/Font.h"
 
+#include "platform/gfx/Sprite.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -275,8 +277,10 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
     device->SetTransform(TS::Projection, MatrixOrthoOffCenterLH(0, float(device->Width()),
                                                                 float(device->Height()), 0, 0, 1));
     device->SetTexture(0, atlas);
-    device->SetProgram(0);
     device->SetStageOp(StageOp::Modulate);
+    const unsigned lean = GfxSpriteProgram(device, StageOp::Modulate);
+    device->SetProgram(lean);
+    if (lean) device->BindTextureUnit(0, atlas, false, 0);
     device->SetFVF(kFvfXyz | kFvfDiffuse | kFvfTex1);
     device->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(verts.size() / 3), verts.data(),
                             sizeof(Vertex));

@@ -5,6 +5,13 @@
 
 constexpr uint32_t kSpriteAlphaBlend = 0x10, kSpriteSortTexture = 0x20;
 
+// A lean program for 2D drawing in one stage op: the fixed-function stand-in's arithmetic for
+// that op alone, texture on unit 0 (Modulate takes the vertex colour). 0 for an op without one
+// or when it does not build; the caller then keeps the stand-in. Made once per device.
+unsigned GfxSpriteProgram(GfxDevice* device, StageOp op);
+// Off, every op returns 0: the stand-in draws, as the picture tests compare.
+void GfxEnableSpritePrograms(bool on);
+
 class GfxSprite {
 public:
     static HResult Create(GfxDevice* device, GfxSprite** out);
