@@ -52,7 +52,7 @@ const Text kMenu[] = {
     {u"MC_PUNCH2", u"Punch 2 :"},
     {u"MC_KICK1", u"Kick 1 :"},
     {u"MC_KICK2", u"Kick 2 :"},
-    {u"MC_WEAPON", u"Pick up / throw :"},
+    {u"MC_WEAPON", u"Weapon :"},
     {u"MC_KOMBO", u"Combos"},
     {u"MC_KOMBO1", u"Rush Hour"},
     {u"MC_KOMBO2", u"Back Alley Boot"},
