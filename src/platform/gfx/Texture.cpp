@@ -70,13 +70,15 @@ bool GfxTexture::Alive(const GfxTexture* t) {
 
 GfxTexture::~GfxTexture() {
     g_liveTextures.erase(this);
-    if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
+    if (gl && GfxContextLive()) {
+        GfxForgetTexture(gl);
+        glDeleteTextures(1, &gl);
+    }
 }
 
 void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
     GLenum target = GL_TEXTURE_2D;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(target, gl);
+    GfxBindTexture(0, false, gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(target, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     width = w;
@@ -98,8 +100,7 @@ HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, G
     t->levels =
         levels <= 0 ? DdsFullChain(width, height) : std::min(levels, DdsFullChain(width, height));
     t->pool = pool;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t->gl);
+    GfxBindTexture(0, false, t->gl);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         delete t;
@@ -141,8 +142,7 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
     int start = -1;
     for (int l = 0; l < img.levels; ++l)
         if (std::max(1, img.width >> l) == w && std::max(1, img.height >> l) == h) start = l;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t->gl);
+    GfxBindTexture(0, false, t->gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (start >= 0 && img.levels - start >= t->levels) {
         for (int l = 0; l < t->levels; ++l)
@@ -180,8 +180,7 @@ HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path,
     t->height = img.height;
     t->levels = img.levels;
     glGenTextures(1, &t->gl);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, t->gl);
+    GfxBindTexture(0, true, t->gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int face = 0; face < 6; ++face)
         for (int l = 0; l < img.levels; ++l)

@@ -123,3 +123,25 @@ TEST_F(Textures, DeletedTextureDrawsAsNone) {
     EXPECT_FALSE(GfxTexture::Alive(t));
     EXPECT_EQ(Shown(t), 0xFFFFFFu);  // a stale pointer is no texture
 }
+
+// Switching the stage's texture between draws, and a new texture taking a deleted one's place,
+// show the texture of each draw.
+TEST_F(Textures, EachDrawShowsItsTexture) {
+    std::vector<uint8_t> colours[3] = {Solid(2, 2, 255, 0, 0), Solid(2, 2, 0, 255, 0),
+                                       Solid(2, 2, 0, 0, 255)};
+    GfxTexture* t[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t[i]), kOk);
+        t[i]->Upload(colours[i].data(), 2, 2);
+    }
+    EXPECT_EQ(Shown(t[0]), 0xFF0000u);
+    EXPECT_EQ(Shown(t[1]), 0x00FF00u);
+    EXPECT_EQ(Shown(t[0]), 0xFF0000u);
+    delete t[0];
+    ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t[0]), kOk);
+    std::vector<uint8_t> grey = Solid(2, 2, 90, 90, 90);
+    t[0]->Upload(grey.data(), 2, 2);
+    EXPECT_EQ(Shown(t[0]), 0x5A5A5Au);
+    EXPECT_EQ(Shown(t[2]), 0x0000FFu);
+    for (GfxTexture* x : t) delete x;
+}
