@@ -586,6 +586,10 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         glGetFloatv(kMaxAnisotropyEnum, &a);
         d->caps.maxAnisotropy = static_cast<uint32_t>(a);
     }
+    d->caps.dxtTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        d->caps.softwareRenderer |= renderer && std::strstr(renderer, soft);
     GLint maxSize = 4096;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     d->caps.maxTextureWidth = d->caps.maxTextureHeight = static_cast<uint32_t>(maxSize);

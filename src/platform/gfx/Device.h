@@ -182,6 +182,9 @@ struct Caps {
     uint32_t maxAnisotropy = 1;
     uint32_t maxTextureWidth = 4096, maxTextureHeight = 4096;
     uint32_t vertexShaderVersion = 0x0300, pixelShaderVersion = 0x0300;
+    bool dxtTextures = false;  // the driver samples DXT blocks as they are stored
+    // Drawn by the CPU: there DXT blocks sample at about half the speed of RGBA8.
+    bool softwareRenderer = false;
 };
 
 struct PresentParams {
@@ -199,7 +202,8 @@ enum class Pool : uint8_t { Default, Managed, SystemMem };
 
 class GfxDevice;
 
-// A 2D or cube texture. Pixels are kept as RGBA8 (compressed files are decoded at load).
+// A 2D or cube texture. Pixels are kept as RGBA8, or as DXT blocks where a file holds them,
+// a graphics card samples them and the file holds every level the texture needs.
 class GfxTexture {
 public:
     GfxTexture();
@@ -270,6 +274,10 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
 HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out);
 // Tests can make video memory run out for default-pool textures.
 void GfxSetDefaultPoolFull(bool full);
+// Whether DXT files stay compressed on drivers that take them: Auto (the default) keeps them
+// so but on software renderers; tests and benchmarks compare the two.
+enum class CompressedUpload : uint8_t { Auto, Always, Never };
+void GfxSetCompressedUpload(CompressedUpload mode);
 
 class GfxEffect;
 
