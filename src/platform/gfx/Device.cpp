@@ -789,9 +789,10 @@ HResult GfxDevice::Present() {
         glBlitFramebuffer(0, 0, g_back.width, g_back.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
     }
-    // Where a swap does nothing, the frame is still drawn in full as a window's swap would.
+    // Where a swap does nothing, the frame is finished here as a window's swap would wait for
+    // it; else a software renderer queues frame after frame unseen.
     else if (g_windowSingle)
-        glFlush();
+        glFinish();
     SDL_GL_SwapWindow(sdl);
     // The window changed size under the frame: the next one goes where it fits.
     bool fits = g_windowServes && w == g_back.width && h == g_back.height;
