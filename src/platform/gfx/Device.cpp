@@ -27,6 +27,7 @@ BackBuffer g_back;
 bool g_windowServes = false;
 // A single-buffered window surface (SDL's offscreen one) does nothing at a swap.
 bool g_windowSingle = false;
+GLsync g_lastFrame = nullptr;
 // GL objects outliving the device (caches released at exit) are dropped without GL calls.
 bool g_contextLive = false;
 GfxDevice* g_currentDevice = nullptr;
@@ -649,6 +650,8 @@ GfxDevice::~GfxDevice() {
         glDeleteVertexArrays(1, &vao);
         DestroyBackBuffer();
         g_uniformCache.clear();
+        if (g_lastFrame) glDeleteSync(g_lastFrame);
+        g_lastFrame = nullptr;
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
         g_contextLive = false;
     }
@@ -789,10 +792,17 @@ HResult GfxDevice::Present() {
         glBlitFramebuffer(0, 0, g_back.width, g_back.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
     }
-    // Where a swap does nothing, the frame is finished here as a window's swap would wait for
-    // it; else a software renderer queues frame after frame unseen.
-    else if (g_windowSingle)
-        glFinish();
+    // Where a swap does nothing, Present waits for the frame before as a window's swap would
+    // (one frame in flight); else a software renderer queues frame after frame unseen.
+    else if (g_windowSingle) {
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (g_lastFrame) {
+            glClientWaitSync(g_lastFrame, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(g_lastFrame);
+        }
+        g_lastFrame = done;
+    }
     SDL_GL_SwapWindow(sdl);
     // The window changed size under the frame: the next one goes where it fits.
     bool fits = g_windowServes && w == g_back.width && h == g_back.height;
