@@ -235,41 +235,83 @@ bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int&
     return true;
 }
 
-bool DdsDecode(const uint8_t* data, size_t size, DdsImage& out, std::string& error) {
+namespace {
+// The header's image checked against the bytes that follow it.
+struct Layout {
     Header h;
     Format f;
-    if (!ParseHeader(data, size, h, error) || !ChooseFormat(h, f, error)) return false;
+    int width, height, levels, faces;
+    const uint8_t* first;  // the first surface's bytes
+};
+
+bool ReadLayout(const uint8_t* data, size_t size, Layout& out, std::string& error) {
+    Header& h = out.h;
+    if (!ParseHeader(data, size, h, error) || !ChooseFormat(h, out.f, error)) return false;
     bool cube = (h.caps2 & kCaps2Cube) != 0;
     if (cube && ((h.caps2 & kCaps2AllFaces) != kCaps2AllFaces || h.width != h.height)) {
         error = "DDS cube map without all six square faces";
         return false;
     }
-    int faces = cube ? 6 : 1;
-    int levels = Levels(h);
+    out.width = int(h.width);
+    out.height = int(h.height);
+    out.faces = cube ? 6 : 1;
+    out.levels = Levels(h);
     uint64_t need = 0;
-    for (int l = 0; l < levels; ++l)
-        need += LevelBytes(f, std::max(1, int(h.width) >> l), std::max(1, int(h.height) >> l));
-    need *= faces;
+    for (int l = 0; l < out.levels; ++l)
+        need += LevelBytes(out.f, std::max(1, out.width >> l), std::max(1, out.height >> l));
+    need *= out.faces;
     if (need > size - (4 + kHeaderSize)) {
         error = "DDS file is shorter than its header says";
         return false;
     }
+    out.first = data + 4 + kHeaderSize;
+    return true;
+}
+}  // namespace
+
+bool DdsDecode(const uint8_t* data, size_t size, DdsImage& out, std::string& error) {
+    Layout lay;
+    if (!ReadLayout(data, size, lay, error)) return false;
     out = {};
-    out.width = int(h.width);
-    out.height = int(h.height);
-    out.levels = levels;
-    out.cube = cube;
-    const uint8_t* src = data + 4 + kHeaderSize;
-    for (int face = 0; face < faces; ++face)
-        for (int l = 0; l < levels; ++l) {
+    out.width = lay.width;
+    out.height = lay.height;
+    out.levels = lay.levels;
+    out.cube = lay.faces == 6;
+    const uint8_t* src = lay.first;
+    for (int face = 0; face < lay.faces; ++face)
+        for (int l = 0; l < lay.levels; ++l) {
             int w = std::max(1, out.width >> l), hh = std::max(1, out.height >> l);
             std::vector<uint8_t> rgba(size_t(w) * hh * 4);
-            if (f.kind == Kind::Masks)
-                DecodeMasks(src, h, f, w, hh, rgba.data());
+            if (lay.f.kind == Kind::Masks)
+                DecodeMasks(src, lay.h, lay.f, w, hh, rgba.data());
             else
-                DecodeDxt(src, f, w, hh, rgba.data());
-            src += LevelBytes(f, w, hh);
+                DecodeDxt(src, lay.f, w, hh, rgba.data());
+            src += LevelBytes(lay.f, w, hh);
             out.surfaces.push_back(std::move(rgba));
+        }
+    return true;
+}
+
+bool DdsReadBlocks(const uint8_t* data, size_t size, DdsBlocks& out, std::string& error) {
+    Layout lay;
+    if (!ReadLayout(data, size, lay, error)) return false;
+    if (lay.f.kind == Kind::Masks) {
+        error = "DDS file is not block-compressed";
+        return false;
+    }
+    out = {};
+    out.width = lay.width;
+    out.height = lay.height;
+    out.levels = lay.levels;
+    out.cube = lay.faces == 6;
+    out.dxt = lay.f.kind == Kind::Dxt1 ? 1 : lay.f.kind == Kind::Dxt3 ? 3 : 5;
+    const uint8_t* src = lay.first;
+    for (int face = 0; face < lay.faces; ++face)
+        for (int l = 0; l < lay.levels; ++l) {
+            size_t bytes = size_t(
+                LevelBytes(lay.f, std::max(1, lay.width >> l), std::max(1, lay.height >> l)));
+            out.surfaces.push_back({src, bytes});
+            src += bytes;
         }
     return true;
 }

@@ -25,6 +25,21 @@ bool DdsReadInfo(const uint8_t* data, size_t size, int& width, int& height, int&
                  std::string& error);
 bool DdsDecode(const uint8_t* data, size_t size, DdsImage& out, std::string& error);
 
+// A DXT file's blocks as stored, for drivers that sample them compressed. DXT2 and DXT4 read
+// as 3 and 5, as the decoder takes them.
+struct DdsBlocks {
+    int width = 0, height = 0, levels = 0;
+    bool cube = false;
+    int dxt = 0;  // 1, 3 or 5
+    struct Surface {
+        const uint8_t* data;  // into the file's bytes
+        size_t size;
+    };
+    std::vector<Surface> surfaces;  // face-major, as in DdsImage
+};
+// False for files that are not block-compressed, or that DdsDecode would refuse.
+bool DdsReadBlocks(const uint8_t* data, size_t size, DdsBlocks& out, std::string& error);
+
 // For the data tools and tests: an uncompressed A8R8G8B8 file of faces (1 or 6) x levels
 // images given as RGBA8, face-major as in DdsImage.
 std::vector<uint8_t> DdsEncodeArgb(const DdsImage& image);

@@ -13,11 +13,21 @@ namespace {
 constexpr GLenum kMaxAnisotropyEnum = 0x84FF;
 constexpr GLenum kTexMaxAnisotropyEnum = 0x84FE;
 
+// The frame is drawn straight into the window's own back buffer when that has the back
+// buffer's size and formats; else into this framebuffer, scaled to the window at Present.
 struct BackBuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     int width = 0, height = 0;
+    bool direct = false;
+    GLuint Target() const { return direct ? 0 : fbo; }
 };
 BackBuffer g_back;
+// Whether the window's framebuffer can stand for the back buffer: 8-bit colour, 24-bit depth,
+// 8-bit stencil, one sample.
+bool g_windowServes = false;
+// A single-buffered window surface (SDL's offscreen one) does nothing at a swap.
+bool g_windowSingle = false;
+GLsync g_lastFrame = nullptr;
 // GL objects outliving the device (caches released at exit) are dropped without GL calls.
 bool g_contextLive = false;
 GfxDevice* g_currentDevice = nullptr;
@@ -134,15 +144,78 @@ void main() {
 }
 )";
 
+// A uniform's location and the value last sent to it.
+struct UniformSlot {
+    GLint loc = -1;
+    bool valid = false;
+    float v[16];
+};
+bool Fresh(UniformSlot& s, const void* data, size_t bytes) {
+    if (s.loc < 0 || (s.valid && std::memcmp(s.v, data, bytes) == 0)) return false;
+    std::memcpy(s.v, data, bytes);
+    s.valid = true;
+    return true;
+}
+void Send1f(UniformSlot& s, float x) {
+    if (Fresh(s, &x, 4)) glUniform1f(s.loc, x);
+}
+void Send1i(UniformSlot& s, int x) {
+    if (Fresh(s, &x, 4)) glUniform1i(s.loc, x);
+}
+void Send4f(UniformSlot& s, const float* x) {
+    if (Fresh(s, x, 16)) glUniform4fv(s.loc, 1, x);
+}
+void SendMatrix(UniformSlot& s, const Mat4& m) {
+    if (Fresh(s, &m.m[0][0], 64)) glUniformMatrix4fv(s.loc, 1, GL_TRUE, &m.m[0][0]);
+}
+
 struct DeviceUniforms {
-    GLint texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view, proj,
-        texMat, texTransform;
+    UniformSlot texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view,
+        proj, texMat, texTransform;
 };
 std::unordered_map<GLuint, DeviceUniforms> g_uniformCache;
 
 struct FixedUniforms {
-    GLint hasColour, diffuse, tex0, hasTex, stageOp;
+    UniformSlot hasColour, diffuse, hasTex, stageOp;
 } g_fixed;
+
+// What the current context has bound, so that only changes reach GL.
+struct Bindings {
+    GLuint program = 0;
+    GLuint drawFbo = 0, readFbo = 0;
+    int unit = 0;
+    GLuint textures[16][2] = {};
+    GLuint samplers[16] = {};
+    GLuint arrayBuffer = 0, elementBuffer = 0;
+    // The attribute layout last set up: its buffer, stride and declaration.
+    bool layoutValid = false;
+    GLuint layoutBuffer = 0;
+    uint32_t layoutStride = 0;
+    uint64_t layoutDecl = 0;
+    uint32_t enabled = 0;  // attribute arrays on, a bit each
+};
+Bindings g_bound;
+
+void BindFramebuffer(GLenum target, GLuint fbo) {
+    bool draw = target != GL_READ_FRAMEBUFFER, read = target != GL_DRAW_FRAMEBUFFER;
+    if ((!draw || g_bound.drawFbo == fbo) && (!read || g_bound.readFbo == fbo)) return;
+    glBindFramebuffer(target, fbo);
+    if (draw) g_bound.drawFbo = fbo;
+    if (read) g_bound.readFbo = fbo;
+}
+
+void BindBuffer(GLenum target, GLuint buffer) {
+    GLuint& bound = target == GL_ARRAY_BUFFER ? g_bound.arrayBuffer : g_bound.elementBuffer;
+    if (bound == buffer) return;
+    glBindBuffer(target, buffer);
+    bound = buffer;
+}
+
+void ForgetBuffer(GLuint buffer) {
+    if (g_bound.arrayBuffer == buffer) g_bound.arrayBuffer = 0;
+    if (g_bound.elementBuffer == buffer) g_bound.elementBuffer = 0;
+    if (g_bound.layoutBuffer == buffer) g_bound.layoutValid = false;
+}
 
 GLuint Compile(GLenum type, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -294,23 +367,50 @@ uint32_t VertexCount(Primitive p, uint32_t n) {
     }
 }
 
-void UploadMatrix(GLint loc, const Mat4& m) {
-    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_TRUE, &m.m[0][0]);
-}
-
 bool DestroyBackBuffer() {
-    if (g_back.fbo) glDeleteFramebuffers(1, &g_back.fbo);
+    if (g_back.fbo) {
+        if (g_bound.drawFbo == g_back.fbo || g_bound.readFbo == g_back.fbo)
+            BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &g_back.fbo);
+    }
     if (g_back.colour) glDeleteRenderbuffers(1, &g_back.colour);
     if (g_back.depth) glDeleteRenderbuffers(1, &g_back.depth);
     g_back = {};
     return true;
 }
 
-bool CreateBackBuffer(int w, int h) {
+bool WindowFramebufferServes() {
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint red = 0, green = 0, blue = 0, depth = 0, stencil = 0, samples = 0;
+    auto size = [](GLenum attachment, GLenum what, GLint& out) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &out);
+    };
+    size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, red);
+    size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, green);
+    size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, blue);
+    size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, depth);
+    size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, stencil);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    GLboolean doubled = GL_TRUE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    g_windowSingle = !doubled;
+    bool ok = glGetError() == GL_NO_ERROR;
+    return ok && red == 8 && green == 8 && blue == 8 && depth >= 24 && stencil == 8 && samples == 0;
+}
+
+bool CreateBackBuffer(int w, int h, SDL_Window* window) {
     DestroyBackBuffer();
     if (w <= 0 || h <= 0) return false;
     g_back.width = w;
     g_back.height = h;
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window, &ww, &wh);
+    if (g_windowServes && ww == w && wh == h) {
+        g_back.direct = true;
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        return true;
+    }
     glGenFramebuffers(1, &g_back.fbo);
     glGenRenderbuffers(1, &g_back.colour);
     glGenRenderbuffers(1, &g_back.depth);
@@ -318,7 +418,7 @@ bool CreateBackBuffer(int w, int h) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, g_back.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
+    BindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_back.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               g_back.depth);
@@ -405,11 +505,39 @@ unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment,
 void GfxDeleteProgram(unsigned program) {
     if (!program || !GfxContextLive()) return;
     g_uniformCache.erase(program);
+    if (g_bound.program == program) GfxUseProgram(0);
     glDeleteProgram(program);
 }
 
+void GfxUseProgram(unsigned program) {
+    if (g_bound.program == program) return;
+    glUseProgram(program);
+    g_bound.program = program;
+}
+
+void GfxBindTexture(int unit, bool cube, unsigned texture) {
+    if (unit < 0 || unit >= 16) return;
+    GLuint& bound = g_bound.textures[unit][cube ? 1 : 0];
+    if (bound == texture) return;
+    if (g_bound.unit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        g_bound.unit = unit;
+    }
+    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+    bound = texture;
+}
+
+void GfxForgetTexture(unsigned texture) {
+    for (auto& unit : g_bound.textures)
+        for (GLuint& t : unit)
+            if (t == texture) t = 0;
+}
+
 GfxVertexBuffer::~GfxVertexBuffer() {
-    if (gl && GfxContextLive()) glDeleteBuffers(1, &gl);
+    if (gl && GfxContextLive()) {
+        ForgetBuffer(gl);
+        glDeleteBuffers(1, &gl);
+    }
 }
 void* GfxVertexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
@@ -419,7 +547,10 @@ void GfxVertexBuffer::Unlock() {
 }
 
 GfxIndexBuffer::~GfxIndexBuffer() {
-    if (gl && GfxContextLive()) glDeleteBuffers(1, &gl);
+    if (gl && GfxContextLive()) {
+        ForgetBuffer(gl);
+        glDeleteBuffers(1, &gl);
+    }
 }
 void* GfxIndexBuffer::Lock(uint32_t offset) {
     return offset <= data.size() ? data.data() + offset : nullptr;
@@ -443,6 +574,9 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
     }
     SDL_GL_MakeCurrent(sdl, gl);
     g_contextLive = true;
+    g_bound = {};
+    g_fixed = {};
+    g_uniformCache.clear();
     SDL_GL_SetSwapInterval(params.immediate ? 0 : 1);
     auto* d = new GfxDevice;
     d->window = sdl;
@@ -453,6 +587,10 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         glGetFloatv(kMaxAnisotropyEnum, &a);
         d->caps.maxAnisotropy = static_cast<uint32_t>(a);
     }
+    d->caps.dxtTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        d->caps.softwareRenderer |= renderer && std::strstr(renderer, soft);
     GLint maxSize = 4096;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     d->caps.maxTextureWidth = d->caps.maxTextureHeight = static_cast<uint32_t>(maxSize);
@@ -460,9 +598,16 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glGenVertexArrays(1, &d->vao);
     glBindVertexArray(d->vao);
+    // Attributes without an array read these: white for colours, (0, 0, 0, 1) for the rest.
+    for (int i = 0; i < kAttributeCount; ++i)
+        if (i == static_cast<int>(VertexUsage::Color))
+            glVertexAttrib4f(i, 1, 1, 1, 1);
+        else
+            glVertexAttrib4f(i, 0, 0, 0, 1);
     glGenBuffers(1, &d->upBuffer);
     glGenSamplers(kSamplerCount, d->samplers);
-    if (!CreateBackBuffer(params.backBufferWidth, params.backBufferHeight)) {
+    g_windowServes = WindowFramebufferServes();
+    if (!CreateBackBuffer(params.backBufferWidth, params.backBufferHeight, sdl)) {
         delete d;
         return kFail;
     }
@@ -474,9 +619,12 @@ HResult GfxDevice::Create(WindowHandle window, const PresentParams& params, GfxD
         return kFail;
     }
     GLuint p = d->fixedProgram;
-    g_fixed = {glGetUniformLocation(p, "gfxHasColor"), glGetUniformLocation(p, "gfxDiffuse"),
-               glGetUniformLocation(p, "gfxTex0"), glGetUniformLocation(p, "gfxHasTex"),
-               glGetUniformLocation(p, "gfxStageOp")};
+    g_fixed.hasColour.loc = glGetUniformLocation(p, "gfxHasColor");
+    g_fixed.diffuse.loc = glGetUniformLocation(p, "gfxDiffuse");
+    g_fixed.hasTex.loc = glGetUniformLocation(p, "gfxHasTex");
+    g_fixed.stageOp.loc = glGetUniformLocation(p, "gfxStageOp");
+    GfxUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "gfxTex0"), 0);
     const uint8_t white[4] = {255, 255, 255, 255};
     d->CreateTexture(1, 1, 1, Pool::Managed, &d->whiteTexture);
     d->whiteTexture->Upload(white, 1, 1);
@@ -497,10 +645,13 @@ GfxDevice::~GfxDevice() {
     if (fixedProgram) GfxDeleteProgram(fixedProgram);
     if (context) {
         glDeleteSamplers(kSamplerCount, samplers);
+        ForgetBuffer(upBuffer);
         glDeleteBuffers(1, &upBuffer);
         glDeleteVertexArrays(1, &vao);
         DestroyBackBuffer();
         g_uniformCache.clear();
+        if (g_lastFrame) glDeleteSync(g_lastFrame);
+        g_lastFrame = nullptr;
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
         g_contextLive = false;
     }
@@ -579,7 +730,7 @@ void GfxDevice::SetTexture(int stage, GfxTexture* texture) {
 HResult GfxDevice::BeginScene() {
     if (inScene) return kInvalidCall;
     inScene = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
+    BindFramebuffer(GL_FRAMEBUFFER, g_back.Target());
     glViewport(0, 0, g_back.width, g_back.height);
     return kOk;
 }
@@ -591,41 +742,77 @@ HResult GfxDevice::EndScene() {
 }
 
 HResult GfxDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
+    BindFramebuffer(GL_FRAMEBUFFER, g_back.Target());
     GLbitfield bits = 0;
-    float c[4];
-    ArgbToFloats(colour, c);
+    // The write masks clear through; the state cache learns what GL now has, the rest stays.
+    auto mask = [&](RS state, uint32_t all) {
+        int i = static_cast<int>(state);
+        if (anyApplied && applied[i] == all) return false;
+        applied[i] = all;
+        return true;
+    };
     if (flags & 1) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(c[0], c[1], c[2], c[3]);
+        if (mask(RS::ColorWriteEnable, 0xF)) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (colour != clearColour) {
+            float c[4];
+            ArgbToFloats(colour, c);
+            glClearColor(c[0], c[1], c[2], c[3]);
+            clearColour = colour;
+        }
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & 2) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
+        if (mask(RS::ZWriteEnable, 1)) glDepthMask(GL_TRUE);
+        if (z != clearDepth) {
+            glClearDepth(z);
+            clearDepth = z;
+        }
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & 4) {
-        glStencilMask(0xFF);
-        glClearStencil(static_cast<GLint>(stencil));
+        if (mask(RS::StencilWriteMask, 0xFFFFFFFFu)) glStencilMask(0xFFFFFFFFu);
+        if (stencil != clearStencil) {
+            glClearStencil(static_cast<GLint>(stencil));
+            clearStencil = stencil;
+        }
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    glClear(bits);
-    anyApplied = false;  // the masks above changed behind the state cache
+    if (bits) glClear(bits);
     return kOk;
 }
 
 HResult GfxDevice::Present() {
     if (lost) return kDeviceLost;
+    SDL_Window* sdl = static_cast<SDL_Window*>(window);
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_back.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g_back.width, g_back.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
-    glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    if (!g_back.direct) {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, g_back.fbo);
+        BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, g_back.width, g_back.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
+    // Where a swap does nothing, Present waits for the frame before as a window's swap would
+    // (one frame in flight); else a software renderer queues frame after frame unseen.
+    else if (g_windowSingle) {
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (g_lastFrame) {
+            glClientWaitSync(g_lastFrame, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(g_lastFrame);
+        }
+        g_lastFrame = done;
+    }
+    SDL_GL_SwapWindow(sdl);
+    // The window changed size under the frame: the next one goes where it fits.
+    bool fits = g_windowServes && w == g_back.width && h == g_back.height;
+    if (fits != g_back.direct) CreateBackBuffer(g_back.width, g_back.height, sdl);
+    BindFramebuffer(GL_FRAMEBUFFER, g_back.Target());
     return kOk;
+}
+
+bool GfxDevice::DrawsToWindow() const {
+    return g_back.direct;
 }
 
 HResult GfxDevice::TestCooperativeLevel() const {
@@ -633,7 +820,9 @@ HResult GfxDevice::TestCooperativeLevel() const {
 }
 
 HResult GfxDevice::Reset(const PresentParams& params) {
-    if (!CreateBackBuffer(params.backBufferWidth, params.backBufferHeight)) return kFail;
+    if (!CreateBackBuffer(params.backBufferWidth, params.backBufferHeight,
+                          static_cast<SDL_Window*>(window)))
+        return kFail;
     present = params;
     lost = false;
     inScene = false;
@@ -689,10 +878,17 @@ void GfxDevice::SetStreamSource(GfxVertexBuffer* vb, uint32_t stride) {
 }
 
 void GfxDevice::SetFVF(uint32_t fvf) {
-    decl = DeclFromFvf(fvf);
+    SetVertexDecl(DeclFromFvf(fvf));
 }
 void GfxDevice::SetVertexDecl(const VertexDecl& d) {
+    auto same = [](const VertexElement& a, const VertexElement& b) {
+        return a.offset == b.offset && a.type == b.type && a.usage == b.usage;
+    };
+    if (d.stride == decl.stride && std::equal(d.elements.begin(), d.elements.end(),
+                                              decl.elements.begin(), decl.elements.end(), same))
+        return;
     decl = d;
+    ++declSerial;
 }
 void GfxDevice::SetIndices(GfxIndexBuffer* ib) {
     indices = ib;
@@ -700,103 +896,107 @@ void GfxDevice::SetIndices(GfxIndexBuffer* ib) {
 
 void GfxDevice::BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sampler) {
     if (unit < 0 || unit >= 16) return;
-    glActiveTexture(GL_TEXTURE0 + unit);
-    GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     if (!GfxTexture::Alive(texture)) texture = nullptr;
+    GLuint name = 0;
     if (texture && texture->cube == cube)
-        glBindTexture(target, texture->gl);
+        name = texture->gl;
     else if (!cube)
-        glBindTexture(target, whiteTexture->gl);
-    else
-        glBindTexture(target, 0);
+        name = whiteTexture->gl;
+    GfxBindTexture(unit, cube, name);
     int s = sampler >= 0 && sampler < kSamplerCount ? sampler : 0;
-    if (samplerDirty[s]) {
-        samplerDirty[s] = false;
-        GLuint smp = samplers[s];
-        auto get = [&](SS st) { return static_cast<Filter>(ss[s][static_cast<int>(st)]); };
-        Filter minF = get(SS::MinFilter), magF = get(SS::MagFilter), mipF = get(SS::MipFilter);
-        bool minLinear = minF != Filter::Point && minF != Filter::None;
-        GLenum glMin;
-        if (mipF == Filter::None)
-            glMin = minLinear ? GL_LINEAR : GL_NEAREST;
-        else if (mipF == Filter::Point)
-            glMin = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-        else
-            glMin = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, glMin);
-        glSamplerParameteri(
-            smp, GL_TEXTURE_MAG_FILTER,
-            (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST : GL_LINEAR);
-        if (caps.maxAnisotropy > 1) {
-            float a = 1;
-            if (minF == Filter::Anisotropic || magF == Filter::Anisotropic)
-                a = static_cast<float>(std::clamp<uint32_t>(
-                    ss[s][static_cast<int>(SS::MaxAnisotropy)], 1, caps.maxAnisotropy));
-            glSamplerParameterf(smp, kTexMaxAnisotropyEnum, a);
-        }
-        auto wrap = [&](SS st) {
-            switch (static_cast<Address>(ss[s][static_cast<int>(st)])) {
-                case Address::Mirror:
-                    return GL_MIRRORED_REPEAT;
-                case Address::Clamp:
-                    return GL_CLAMP_TO_EDGE;
-                case Address::Border:
-                    return GL_CLAMP_TO_BORDER;
-                default:
-                    return GL_REPEAT;
-            }
-        };
-        glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap(SS::AddressU));
-        glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, wrap(SS::AddressV));
-        glSamplerParameteri(smp, GL_TEXTURE_WRAP_R, wrap(SS::AddressW));
+    if (samplerDirty[s]) SendSampler(s);
+    if (g_bound.samplers[unit] != samplers[s]) {
+        glBindSampler(unit, samplers[s]);
+        g_bound.samplers[unit] = samplers[s];
     }
-    glBindSampler(unit, samplers[s]);
+}
+
+void GfxDevice::SendSampler(int s) {
+    samplerDirty[s] = false;
+    GLuint smp = samplers[s];
+    auto get = [&](SS st) { return static_cast<Filter>(ss[s][static_cast<int>(st)]); };
+    Filter minF = get(SS::MinFilter), magF = get(SS::MagFilter), mipF = get(SS::MipFilter);
+    bool minLinear = minF != Filter::Point && minF != Filter::None;
+    GLenum glMin;
+    if (mipF == Filter::None)
+        glMin = minLinear ? GL_LINEAR : GL_NEAREST;
+    else if (mipF == Filter::Point)
+        glMin = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else
+        glMin = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, glMin);
+    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
+                        (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST : GL_LINEAR);
+    if (caps.maxAnisotropy > 1) {
+        float a = 1;
+        if (minF == Filter::Anisotropic || magF == Filter::Anisotropic)
+            a = static_cast<float>(std::clamp<uint32_t>(ss[s][static_cast<int>(SS::MaxAnisotropy)],
+                                                        1, caps.maxAnisotropy));
+        glSamplerParameterf(smp, kTexMaxAnisotropyEnum, a);
+    }
+    auto wrap = [&](SS st) {
+        switch (static_cast<Address>(ss[s][static_cast<int>(st)])) {
+            case Address::Mirror:
+                return GL_MIRRORED_REPEAT;
+            case Address::Clamp:
+                return GL_CLAMP_TO_EDGE;
+            case Address::Border:
+                return GL_CLAMP_TO_BORDER;
+            default:
+                return GL_REPEAT;
+        }
+    };
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap(SS::AddressU));
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, wrap(SS::AddressV));
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_R, wrap(SS::AddressW));
 }
 
 void GfxDevice::ApplyDeviceUniforms(unsigned program) {
     auto it = g_uniformCache.find(program);
     if (it == g_uniformCache.end()) {
-        DeviceUniforms u = {glGetUniformLocation(program, "gfxTextureFactor"),
-                            glGetUniformLocation(program, "gfxFogOn"),
-                            glGetUniformLocation(program, "gfxFogStart"),
-                            glGetUniformLocation(program, "gfxFogEnd"),
-                            glGetUniformLocation(program, "gfxFogColor"),
-                            glGetUniformLocation(program, "gfxAlphaFunc"),
-                            glGetUniformLocation(program, "gfxAlphaRef"),
-                            glGetUniformLocation(program, "gfxWorld"),
-                            glGetUniformLocation(program, "gfxView"),
-                            glGetUniformLocation(program, "gfxProj"),
-                            glGetUniformLocation(program, "gfxTexMat"),
-                            glGetUniformLocation(program, "gfxTexTransform")};
+        DeviceUniforms u;
+        auto find = [&](UniformSlot& slot, const char* name) {
+            slot.loc = glGetUniformLocation(program, name);
+        };
+        find(u.texFactor, "gfxTextureFactor");
+        find(u.fogOn, "gfxFogOn");
+        find(u.fogStart, "gfxFogStart");
+        find(u.fogEnd, "gfxFogEnd");
+        find(u.fogColour, "gfxFogColor");
+        find(u.alphaFunc, "gfxAlphaFunc");
+        find(u.alphaRef, "gfxAlphaRef");
+        find(u.world, "gfxWorld");
+        find(u.view, "gfxView");
+        find(u.proj, "gfxProj");
+        find(u.texMat, "gfxTexMat");
+        find(u.texTransform, "gfxTexTransform");
         it = g_uniformCache.emplace(program, u).first;
     }
-    const DeviceUniforms& u = it->second;
+    DeviceUniforms& u = it->second;
     float c[4];
     ArgbToFloats(GetRenderState(RS::TextureFactor), c);
-    if (u.texFactor >= 0) glUniform4fv(u.texFactor, 1, c);
+    Send4f(u.texFactor, c);
     bool fog = GetRenderState(RS::FogEnable) != 0;
-    if (u.fogOn >= 0) glUniform1f(u.fogOn, fog ? 1.0f : 0.0f);
+    Send1f(u.fogOn, fog ? 1.0f : 0.0f);
     if (fog) {
         float start, end;
         uint32_t sb = GetRenderState(RS::FogStart), eb = GetRenderState(RS::FogEnd);
         std::memcpy(&start, &sb, 4);
         std::memcpy(&end, &eb, 4);
-        if (u.fogStart >= 0) glUniform1f(u.fogStart, start);
-        if (u.fogEnd >= 0) glUniform1f(u.fogEnd, end);
+        Send1f(u.fogStart, start);
+        Send1f(u.fogEnd, end);
         ArgbToFloats(GetRenderState(RS::FogColor), c);
-        if (u.fogColour >= 0) glUniform4fv(u.fogColour, 1, c);
+        Send4f(u.fogColour, c);
     }
     bool alphaTest = GetRenderState(RS::AlphaTestEnable) != 0;
-    if (u.alphaFunc >= 0)
-        glUniform1i(u.alphaFunc, alphaTest ? static_cast<GLint>(GetRenderState(RS::AlphaFunc))
-                                           : static_cast<GLint>(Cmp::Always));
-    UploadMatrix(u.world, transforms[static_cast<int>(TS::World)]);
-    UploadMatrix(u.view, transforms[static_cast<int>(TS::View)]);
-    UploadMatrix(u.proj, transforms[static_cast<int>(TS::Projection)]);
-    UploadMatrix(u.texMat, transforms[static_cast<int>(TS::Texture0)]);
-    if (u.texTransform >= 0) glUniform1f(u.texTransform, texTransformOn ? 1.0f : 0.0f);
-    if (u.alphaRef >= 0)
-        glUniform1f(u.alphaRef, static_cast<float>(GetRenderState(RS::AlphaRef) & 0xFF));
+    Send1i(u.alphaFunc, alphaTest ? static_cast<GLint>(GetRenderState(RS::AlphaFunc))
+                                  : static_cast<GLint>(Cmp::Always));
+    SendMatrix(u.world, transforms[static_cast<int>(TS::World)]);
+    SendMatrix(u.view, transforms[static_cast<int>(TS::View)]);
+    SendMatrix(u.proj, transforms[static_cast<int>(TS::Projection)]);
+    SendMatrix(u.texMat, transforms[static_cast<int>(TS::Texture0)]);
+    Send1f(u.texTransform, texTransformOn ? 1.0f : 0.0f);
+    Send1f(u.alphaRef, static_cast<float>(GetRenderState(RS::AlphaRef) & 0xFF));
 }
 
 void GfxDevice::ApplyStates() {
@@ -805,6 +1005,7 @@ void GfxDevice::ApplyStates() {
         return !anyApplied || applied[i] != rs[i];
     };
     auto val = [&](RS s) { return rs[static_cast<int>(s)]; };
+    if (!anyApplied) glFrontFace(GL_CW);
     if (changed(RS::ZEnable)) {
         if (val(RS::ZEnable))
             glEnable(GL_DEPTH_TEST);
@@ -814,7 +1015,6 @@ void GfxDevice::ApplyStates() {
     if (changed(RS::ZWriteEnable)) glDepthMask(val(RS::ZWriteEnable) ? GL_TRUE : GL_FALSE);
     if (changed(RS::ZFunc)) glDepthFunc(GlCmp(val(RS::ZFunc)));
     if (changed(RS::CullMode)) {
-        glFrontFace(GL_CW);
         Cull c = static_cast<Cull>(val(RS::CullMode));
         if (c == Cull::CW || c == Cull::CCW) {
             glEnable(GL_CULL_FACE);
@@ -832,28 +1032,34 @@ void GfxDevice::ApplyStates() {
     if (changed(RS::SrcBlend) || changed(RS::DestBlend))
         glBlendFunc(GlBlend(val(RS::SrcBlend)), GlBlend(val(RS::DestBlend)));
     if (changed(RS::BlendOp)) glBlendEquation(GlBlendOp(val(RS::BlendOp)));
-    bool stencilChanged = false;
-    for (int i = static_cast<int>(RS::StencilEnable); i <= static_cast<int>(RS::CCWStencilPass);
-         ++i)
-        stencilChanged |= changed(static_cast<RS>(i));
-    if (stencilChanged) {
+    if (changed(RS::StencilEnable)) {
         if (val(RS::StencilEnable))
             glEnable(GL_STENCIL_TEST);
         else
             glDisable(GL_STENCIL_TEST);
-        GLint ref = static_cast<GLint>(val(RS::StencilRef));
-        GLuint mask = val(RS::StencilMask);
-        bool two = val(RS::TwoSidedStencilMode) != 0;
+    }
+    bool two = val(RS::TwoSidedStencilMode) != 0;
+    GLint ref = static_cast<GLint>(val(RS::StencilRef));
+    GLuint mask = val(RS::StencilMask);
+    bool common = changed(RS::StencilRef) || changed(RS::StencilMask);
+    bool front = common || changed(RS::StencilFunc) || changed(RS::StencilFail) ||
+                 changed(RS::StencilZFail) || changed(RS::StencilPass);
+    bool back = front || changed(RS::TwoSidedStencilMode) || changed(RS::CCWStencilFunc) ||
+                changed(RS::CCWStencilFail) || changed(RS::CCWStencilZFail) ||
+                changed(RS::CCWStencilPass);
+    if (front) {
         glStencilFuncSeparate(GL_FRONT, GlCmp(val(RS::StencilFunc)), ref, mask);
         glStencilOpSeparate(GL_FRONT, GlStencilOp(val(RS::StencilFail)),
                             GlStencilOp(val(RS::StencilZFail)), GlStencilOp(val(RS::StencilPass)));
+    }
+    if (back) {
         glStencilFuncSeparate(GL_BACK, GlCmp(val(two ? RS::CCWStencilFunc : RS::StencilFunc)), ref,
                               mask);
         glStencilOpSeparate(GL_BACK, GlStencilOp(val(two ? RS::CCWStencilFail : RS::StencilFail)),
                             GlStencilOp(val(two ? RS::CCWStencilZFail : RS::StencilZFail)),
                             GlStencilOp(val(two ? RS::CCWStencilPass : RS::StencilPass)));
-        glStencilMask(val(RS::StencilWriteMask));
     }
+    if (changed(RS::StencilWriteMask)) glStencilMask(val(RS::StencilWriteMask));
     if (changed(RS::ColorWriteEnable)) {
         uint32_t m = val(RS::ColorWriteEnable);
         glColorMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
@@ -862,14 +1068,17 @@ void GfxDevice::ApplyStates() {
     anyApplied = true;
 }
 
-void GfxDevice::SetupAttributes(const uint8_t* base, bool clientMemory, uint32_t stride) {
-    (void)clientMemory;
-    bool present[kAttributeCount] = {};
+void GfxDevice::SetupAttributes(unsigned buffer, uint32_t stride) {
+    BindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (g_bound.layoutValid && g_bound.layoutBuffer == buffer && g_bound.layoutStride == stride &&
+        g_bound.layoutDecl == declSerial)
+        return;
+    uint32_t enabled = 0;
     for (const VertexElement& e : decl.elements) {
         int loc = static_cast<int>(e.usage);
-        present[loc] = true;
-        glEnableVertexAttribArray(loc);
-        const void* ptr = base + e.offset;
+        enabled |= 1u << loc;
+        if (!(g_bound.enabled & (1u << loc))) glEnableVertexAttribArray(loc);
+        const void* ptr = reinterpret_cast<const void*>(uintptr_t(e.offset));
         switch (e.type) {
             case VertexType::Float1:
                 glVertexAttribPointer(loc, 1, GL_FLOAT, GL_FALSE, stride, ptr);
@@ -892,36 +1101,50 @@ void GfxDevice::SetupAttributes(const uint8_t* base, bool clientMemory, uint32_t
         }
     }
     for (int i = 0; i < kAttributeCount; ++i) {
-        if (present[i]) continue;
+        if ((enabled & (1u << i)) || !(g_bound.enabled & (1u << i))) continue;
         glDisableVertexAttribArray(i);
+        // Drawing from an array may leave the attribute's current value undefined.
         if (i == static_cast<int>(VertexUsage::Color))
             glVertexAttrib4f(i, 1, 1, 1, 1);
         else
             glVertexAttrib4f(i, 0, 0, 0, 1);
     }
+    g_bound.enabled = enabled;
+    g_bound.layoutValid = true;
+    g_bound.layoutBuffer = buffer;
+    g_bound.layoutStride = stride;
+    g_bound.layoutDecl = declSerial;
 }
 
 HResult GfxDevice::PrepareDraw() {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_back.fbo);
-    glBindVertexArray(vao);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, g_back.Target());
     ApplyStates();
     GLuint program = activeProgram ? activeProgram : fixedProgram;
-    glUseProgram(program);
+    GfxUseProgram(program);
     ApplyDeviceUniforms(program);
     if (!activeProgram) {
         bool hasColour = false;
         for (const VertexElement& e : decl.elements) hasColour |= e.usage == VertexUsage::Color;
-        glUniform1f(g_fixed.hasColour, hasColour ? 1.0f : 0.0f);
+        Send1f(g_fixed.hasColour, hasColour ? 1.0f : 0.0f);
         Vec4 diffuse = GetRenderState(RS::Lighting) ? material.diffuse : Vec4{1, 1, 1, 1};
-        glUniform4f(g_fixed.diffuse, diffuse.x, diffuse.y, diffuse.z, diffuse.w);
-        glUniform1i(g_fixed.tex0, 0);
+        const float d[4] = {diffuse.x, diffuse.y, diffuse.z, diffuse.w};
+        Send4f(g_fixed.diffuse, d);
         if (!GfxTexture::Alive(textures[0])) textures[0] = nullptr;
-        glUniform1f(g_fixed.hasTex, textures[0] && !textures[0]->cube ? 1.0f : 0.0f);
-        glUniform1i(g_fixed.stageOp, static_cast<GLint>(stageOp));
+        Send1f(g_fixed.hasTex, textures[0] && !textures[0]->cube ? 1.0f : 0.0f);
+        Send1i(g_fixed.stageOp, static_cast<GLint>(stageOp));
         BindTextureUnit(0, textures[0], false, 0);
     }
     return kOk;
 }
+
+namespace {
+void SendBuffer(GLenum target, unsigned gl, std::vector<uint8_t>& data, bool& dirty) {
+    BindBuffer(target, gl);
+    if (!dirty) return;
+    glBufferData(target, data.size(), data.data(), GL_STATIC_DRAW);
+    dirty = false;
+}
+}  // namespace
 
 HResult GfxDevice::DrawPrimitive(Primitive type, uint32_t startVertex, uint32_t primitiveCount) {
     if (!stream || primitiveCount == 0) return kInvalidCall;
@@ -930,12 +1153,8 @@ HResult GfxDevice::DrawPrimitive(Primitive type, uint32_t startVertex, uint32_t 
     if (stride == 0 || uint64_t(startVertex + count) * stride > stream->data.size())
         return kInvalidCall;
     PrepareDraw();
-    glBindBuffer(GL_ARRAY_BUFFER, stream->gl);
-    if (stream->dirty) {
-        glBufferData(GL_ARRAY_BUFFER, stream->data.size(), stream->data.data(), GL_STATIC_DRAW);
-        stream->dirty = false;
-    }
-    SetupAttributes(nullptr, false, stride);
+    SendBuffer(GL_ARRAY_BUFFER, stream->gl, stream->data, stream->dirty);
+    SetupAttributes(stream->gl, stride);
     glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
     return kOk;
 }
@@ -949,18 +1168,9 @@ HResult GfxDevice::DrawIndexedPrimitive(Primitive type, int32_t baseVertex, uint
     uint32_t stride = streamStride ? streamStride : decl.stride;
     if (stride == 0) return kInvalidCall;
     PrepareDraw();
-    glBindBuffer(GL_ARRAY_BUFFER, stream->gl);
-    if (stream->dirty) {
-        glBufferData(GL_ARRAY_BUFFER, stream->data.size(), stream->data.data(), GL_STATIC_DRAW);
-        stream->dirty = false;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl);
-    if (indices->dirty) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices->data.size(), indices->data.data(),
-                     GL_STATIC_DRAW);
-        indices->dirty = false;
-    }
-    SetupAttributes(nullptr, false, stride);
+    SendBuffer(GL_ARRAY_BUFFER, stream->gl, stream->data, stream->dirty);
+    SendBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl, indices->data, indices->dirty);
+    SetupAttributes(stream->gl, stride);
     glDrawElementsBaseVertex(GlPrimitive(type), static_cast<GLsizei>(count),
                              indices->is32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * isize),
@@ -973,9 +1183,9 @@ HResult GfxDevice::DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, cons
     if (!vertices || primitiveCount == 0 || stride == 0) return kInvalidCall;
     uint32_t count = VertexCount(type, primitiveCount);
     PrepareDraw();
-    glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
+    BindBuffer(GL_ARRAY_BUFFER, upBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * stride, vertices, GL_STREAM_DRAW);
-    SetupAttributes(nullptr, false, stride);
+    SetupAttributes(upBuffer, stride);
     glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count));
     stream = nullptr;
     return kOk;
@@ -984,7 +1194,7 @@ HResult GfxDevice::DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, cons
 uint32_t GfxDevice::ReadPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= g_back.width || y >= g_back.height) return 0;
     uint8_t p[4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_back.fbo);
+    BindFramebuffer(GL_READ_FRAMEBUFFER, g_back.Target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, g_back.height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
@@ -993,7 +1203,7 @@ uint32_t GfxDevice::ReadPixel(int x, int y) const {
 void GfxDevice::ReadPixels(std::vector<uint32_t>& argb) const {
     int w = g_back.width, h = g_back.height;
     std::vector<uint8_t> raw(size_t(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_back.fbo);
+    BindFramebuffer(GL_READ_FRAMEBUFFER, g_back.Target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     argb.resize(size_t(w) * h);

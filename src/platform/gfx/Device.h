@@ -182,6 +182,9 @@ struct Caps {
     uint32_t maxAnisotropy = 1;
     uint32_t maxTextureWidth = 4096, maxTextureHeight = 4096;
     uint32_t vertexShaderVersion = 0x0300, pixelShaderVersion = 0x0300;
+    bool dxtTextures = false;  // the driver samples DXT blocks as they are stored
+    // Drawn by the CPU: there DXT blocks sample at about half the speed of RGBA8.
+    bool softwareRenderer = false;
 };
 
 struct PresentParams {
@@ -199,7 +202,8 @@ enum class Pool : uint8_t { Default, Managed, SystemMem };
 
 class GfxDevice;
 
-// A 2D or cube texture. Pixels are kept as RGBA8 (compressed files are decoded at load).
+// A 2D or cube texture. Pixels are kept as RGBA8, or as DXT blocks where a file holds them,
+// a graphics card samples them and the file holds every level the texture needs.
 class GfxTexture {
 public:
     GfxTexture();
@@ -270,6 +274,10 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
 HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out);
 // Tests can make video memory run out for default-pool textures.
 void GfxSetDefaultPoolFull(bool full);
+// Whether DXT files stay compressed on drivers that take them: Auto (the default) keeps them
+// so but on software renderers; tests and benchmarks compare the two.
+enum class CompressedUpload : uint8_t { Auto, Always, Never };
+void GfxSetCompressedUpload(CompressedUpload mode);
 
 class GfxEffect;
 
@@ -294,6 +302,9 @@ public:
     // Returns kDeviceLost while the device is lost.
     HResult Present();
     HResult TestCooperativeLevel() const;
+    // Whether frames are drawn straight into the window's back buffer, with no copy at Present:
+    // when the window has the back buffer's size and formats.
+    bool DrawsToWindow() const;
     HResult Reset(const PresentParams& params);
     // Simulates a lost device (the GL context itself is never lost).
     void SimulateLost() { lost = true; }
@@ -332,7 +343,9 @@ public:
     HResult DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices,
                             uint32_t stride);
 
-    // The back buffer's pixel at (x, y), top-left origin, as ARGB.
+    // The back buffer's pixel at (x, y), top-left origin, as ARGB. Drawn into the window's own
+    // buffer (alpha then reads 255), a frame reads back until Present, and after it too where
+    // the window keeps its buffer (SDL's offscreen surfaces do).
     uint32_t ReadPixel(int x, int y) const;
     void ReadPixels(std::vector<uint32_t>& argb) const;
     int Width() const { return present.backBufferWidth; }
@@ -355,7 +368,8 @@ private:
     void ResetStates();
     void ApplyStates();
     HResult PrepareDraw();
-    void SetupAttributes(const uint8_t* base, bool clientMemory, uint32_t stride);
+    void SetupAttributes(unsigned buffer, uint32_t stride);
+    void SendSampler(int s);
 
     void* window = nullptr;
     void* context = nullptr;
@@ -368,6 +382,8 @@ private:
     uint32_t rs[kRenderStateCount] = {};
     uint32_t applied[kRenderStateCount] = {};
     bool anyApplied = false;
+    uint32_t clearColour = 0, clearStencil = 0;
+    float clearDepth = 1;
     uint32_t ss[kSamplerCount][kSamplerStateCount] = {};
     unsigned samplers[kSamplerCount] = {};
     bool samplerDirty[kSamplerCount] = {};
@@ -380,6 +396,7 @@ private:
     GfxVertexBuffer* stream = nullptr;
     uint32_t streamStride = 0;
     VertexDecl decl;
+    uint64_t declSerial = 1;
     GfxIndexBuffer* indices = nullptr;
     unsigned vao = 0;
     unsigned upBuffer = 0;
@@ -395,5 +412,10 @@ private:
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
                          const std::string& geometry = {});
 void GfxDeleteProgram(unsigned program);
+// The current context's bindings, each sent to GL only when it changes.
+void GfxUseProgram(unsigned program);
+void GfxBindTexture(int unit, bool cube, unsigned texture);
+// Before a GL name is deleted: GL unbinds it, and the name may come back for another object.
+void GfxForgetTexture(unsigned texture);
 // Whether a device's GL context exists.
 bool GfxContextLive();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
@@ -396,7 +397,7 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
             }
             GLint count = 0;
             glGetProgramiv(p.program, GL_ACTIVE_UNIFORMS, &count);
-            glUseProgram(p.program);
+            GfxUseProgram(p.program);
             int unit = 0;
             for (GLint i = 0; i < count; ++i) {
                 char buf[256];
@@ -407,15 +408,18 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
                 if (u.compare(0, 3, "gfx") == 0) continue;
                 size_t bracket = u.find('[');
                 if (bracket != std::string::npos) u.resize(bracket);
-                Uniform un{u, glGetUniformLocation(p.program, buf), type, size, -1};
+                auto [at, added] = e->paramIndex.emplace(u, static_cast<int>(e->params.size()));
+                if (added) e->params.emplace_back();
+                Uniform un{u, glGetUniformLocation(p.program, buf), type, size, -1, at->second};
                 if (IsSampler(type)) {
                     un.unit = unit++;
+                    // The diffuse texture takes the game's filter setting, kept on sampler 0; the
+                    // others sampler 1, which holds it without anisotropy.
+                    un.sampler = u == "texL0" ? 0 : 1;
                     glUniform1i(un.location, un.unit);
                 }
-                e->declared[u] = true;
                 p.uniforms.push_back(un);
             }
-            glUseProgram(0);
         }
         anyValid |= t.valid;
     }
@@ -468,7 +472,7 @@ HResult GfxEffect::Begin(uint32_t* passes, uint32_t) {
 HResult GfxEffect::BeginPass(uint32_t pass) {
     if (!begun || activePass >= 0 || pass >= techniques[current].passes.size()) return kInvalidCall;
     activePass = static_cast<int>(pass);
-    const Pass& p = techniques[current].passes[pass];
+    Pass& p = techniques[current].passes[pass];
     for (const StateAssign& s : p.states) device->SetRenderState(s.state, s.value);
     device->SetProgram(p.program);
     Upload(p);
@@ -496,20 +500,16 @@ HResult GfxEffect::End() {
     return kOk;
 }
 
-void GfxEffect::Upload(const Pass& p) {
-    glUseProgram(p.program);
-    for (const Uniform& u : p.uniforms) {
-        auto it = params.find(u.name);
+void GfxEffect::Upload(Pass& p) {
+    GfxUseProgram(p.program);
+    for (Uniform& u : p.uniforms) {
+        const Param& v = params[u.param];
         if (u.unit >= 0) {
-            GfxTexture* tex = it != params.end() ? it->second.texture : nullptr;
-            // The diffuse texture takes the game's filter setting, kept on sampler 0; the others
-            // sampler 1, which holds it without anisotropy.
-            device->BindTextureUnit(u.unit, tex, u.type == GL_SAMPLER_CUBE,
-                                    u.name == "texL0" ? 0 : 1);
+            device->BindTextureUnit(u.unit, v.texture, u.type == GL_SAMPLER_CUBE, u.sampler);
             continue;
         }
-        if (it == params.end()) continue;
-        const Param& v = it->second;
+        if (v.version == 0 || u.sent == v.version) continue;
+        u.sent = v.version;
         switch (u.type) {
             case GL_FLOAT:
                 glUniform1f(u.location, v.kind == Param::Int
@@ -546,31 +546,42 @@ void GfxEffect::Upload(const Pass& p) {
 }
 
 bool GfxEffect::HasParameter(const std::string& n) const {
-    return declared.count(n) != 0;
+    return paramIndex.count(n) != 0;
+}
+
+GfxEffect::Param* GfxEffect::Find(const std::string& n) {
+    auto it = paramIndex.find(n);
+    return it == paramIndex.end() ? nullptr : &params[it->second];
+}
+
+// Setting the value a parameter already has changes nothing, so nothing is sent again.
+HResult GfxEffect::Assign(const std::string& n, Param::Kind kind, const float* values, size_t count,
+                          int intValue, GfxTexture* texture) {
+    Param* p = Find(n);
+    if (!p) return kFail;
+    if (p->version && p->kind == kind && p->intValue == intValue && p->texture == texture &&
+        p->values.size() == count &&
+        (count == 0 || std::memcmp(p->values.data(), values, count * sizeof(float)) == 0))
+        return kOk;
+    p->kind = kind;
+    p->values.assign(values, values + count);
+    p->intValue = intValue;
+    p->texture = texture;
+    ++p->version;
+    return kOk;
 }
 
 HResult GfxEffect::SetFloat(const std::string& n, float value) {
-    if (!HasParameter(n)) return kFail;
-    Param& p = params[n];
-    p.kind = Param::Float;
-    p.values.assign(1, value);
-    return kOk;
+    return Assign(n, Param::Float, &value, 1, 0, nullptr);
 }
 
 HResult GfxEffect::SetInt(const std::string& n, int value) {
-    if (!HasParameter(n)) return kFail;
-    Param& p = params[n];
-    p.kind = Param::Int;
-    p.intValue = value;
-    return kOk;
+    return Assign(n, Param::Int, nullptr, 0, value, nullptr);
 }
 
 HResult GfxEffect::SetVector(const std::string& n, const Vec4& v) {
-    if (!HasParameter(n)) return kFail;
-    Param& p = params[n];
-    p.kind = Param::Vector;
-    p.values = {v.x, v.y, v.z, v.w};
-    return kOk;
+    const float f[4] = {v.x, v.y, v.z, v.w};
+    return Assign(n, Param::Vector, f, 4, 0, nullptr);
 }
 
 HResult GfxEffect::SetMatrix(const std::string& n, const Mat4& m) {
@@ -578,18 +589,12 @@ HResult GfxEffect::SetMatrix(const std::string& n, const Mat4& m) {
 }
 
 HResult GfxEffect::SetMatrixArray(const std::string& n, const Mat4* values, uint32_t count) {
-    if (!HasParameter(n) || !values) return kFail;
-    Param& p = params[n];
-    p.kind = count == 1 ? Param::Matrix : Param::MatrixArray;
-    p.values.resize(size_t(count) * 16);
-    for (uint32_t i = 0; i < count; ++i) std::memcpy(&p.values[i * 16], &values[i].m[0][0], 64);
-    return kOk;
+    if (!values) return kFail;
+    static_assert(sizeof(Mat4) == 16 * sizeof(float));
+    return Assign(n, count == 1 ? Param::Matrix : Param::MatrixArray, &values[0].m[0][0],
+                  size_t(count) * 16, 0, nullptr);
 }
 
 HResult GfxEffect::SetTexture(const std::string& n, GfxTexture* texture) {
-    if (!HasParameter(n)) return kFail;
-    Param& p = params[n];
-    p.kind = Param::Texture;
-    p.texture = texture;
-    return kOk;
+    return Assign(n, Param::Texture, nullptr, 0, 0, texture);
 }

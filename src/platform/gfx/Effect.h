@@ -12,9 +12,9 @@
 // A parameter set inside a pass reaches the program at the next CommitChanges or BeginPass.
 // Setting a parameter that no program of the effect declares does nothing.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -65,7 +65,10 @@ public:
         int location;
         unsigned type;
         int size;
-        int unit;  // texture unit for samplers, else -1
+        int unit;           // texture unit for samplers, else -1
+        int param;          // index into the effect's parameters
+        uint32_t sent = 0;  // the parameter's version this program holds
+        int sampler = 0;    // for samplers: the filter's sampler object
     };
     struct Pass {
         std::string name;
@@ -84,17 +87,21 @@ public:
         std::vector<float> values;
         int intValue = 0;
         GfxTexture* texture = nullptr;
+        uint32_t version = 0;  // bumped by every change; 0 until first set
     };
 
 private:
     GfxEffect() = default;
-    void Upload(const Pass& pass);
+    void Upload(Pass& pass);
+    Param* Find(const std::string& name);
+    HResult Assign(const std::string& name, Param::Kind kind, const float* values, size_t count,
+                   int intValue, GfxTexture* texture);
 
     GfxDevice* device = nullptr;
     std::string name;
     std::vector<Technique> techniques;
-    std::map<std::string, Param> params;
-    std::map<std::string, bool> declared;
+    std::vector<Param> params;
+    std::unordered_map<std::string, int> paramIndex;
     int current = -1;
     bool begun = false;
     int activePass = -1;

@@ -40,13 +40,10 @@ int MaxSide(const GfxDevice* device) {
     return side;
 }
 
-bool LoadImageFile(const std::string& path, int maxSide, DecodedImage& out, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!FsReadFile(path, bytes)) {
-        error = "cannot read";
-        return false;
-    }
-    return ImageDecode(bytes.data(), bytes.size(), maxSide, out, error);
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    if (FsReadFile(path, bytes)) return true;
+    error = "cannot read";
+    return false;
 }
 
 void SetLevelRange(GLenum target, int levels) {
@@ -54,10 +51,77 @@ void SetLevelRange(GLenum target, int levels) {
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
 }
 
+CompressedUpload g_compressedUpload = CompressedUpload::Auto;
+
+// A texture object with no storage yet: its upload gives it its levels.
+HResult NewTexture(const GfxDevice* device, int width, int height, int levels, Pool pool,
+                   GfxTexture** out) {
+    *out = nullptr;
+    const Caps& caps = device->GetCaps();
+    if (width <= 0 || height <= 0 || width > int(caps.maxTextureWidth) ||
+        height > int(caps.maxTextureHeight))
+        return kFail;
+    if (pool == Pool::Default && g_defaultPoolFull) return kOutOfMemory;
+    auto* t = new GfxTexture;
+    glGenTextures(1, &t->gl);
+    t->width = width;
+    t->height = height;
+    t->levels =
+        levels <= 0 ? DdsFullChain(width, height) : std::min(levels, DdsFullChain(width, height));
+    t->pool = pool;
+    *out = t;
+    return kOk;
+}
+
+// So that the next glGetError tells of what follows.
+void ClearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// The stored level that is exactly w x h, or -1.
+int StoredLevel(int fileWidth, int fileHeight, int fileLevels, int w, int h) {
+    int start = -1;
+    for (int l = 0; l < fileLevels; ++l)
+        if (std::max(1, fileWidth >> l) == w && std::max(1, fileHeight >> l) == h) start = l;
+    return start;
+}
+
+// Sends `levels` stored DXT levels from `first` (the file's level `start`) to a bound
+// texture's target; false where the driver refused them.
+bool UploadBlocks(GLenum target, const DdsBlocks& b, size_t first, int start, int levels) {
+    const GLenum formats[] = {0x83F1 /* RGBA DXT1 */, 0x83F2 /* DXT3 */, 0x83F3 /* DXT5 */};
+    GLenum format = formats[b.dxt == 1 ? 0 : b.dxt == 3 ? 1 : 2];
+    ClearGlErrors();
+    for (int l = 0; l < levels; ++l) {
+        const DdsBlocks::Surface& s = b.surfaces[first + l];
+        glCompressedTexImage2D(target, l, format, std::max(1, b.width >> (start + l)),
+                               std::max(1, b.height >> (start + l)), 0, GLsizei(s.size), s.data);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+// The file's DXT blocks, where they can be sampled as they are.
+bool CompressedBlocks(const GfxDevice* device, const std::vector<uint8_t>& bytes,
+                      DdsBlocks& blocks) {
+    std::string error;
+    ImageFileInfo info;
+    const Caps& caps = device->GetCaps();
+    bool wanted = g_compressedUpload == CompressedUpload::Always ||
+                  (g_compressedUpload == CompressedUpload::Auto && !caps.softwareRenderer);
+    return wanted && caps.dxtTextures && DdsIsDds(bytes.data(), bytes.size()) &&
+           ImageReadInfo(bytes.data(), bytes.size(), MaxSide(device), info, error) &&
+           DdsReadBlocks(bytes.data(), bytes.size(), blocks, error);
+}
+
 }  // namespace
 
 void GfxSetDefaultPoolFull(bool full) {
     g_defaultPoolFull = full;
+}
+
+void GfxSetCompressedUpload(CompressedUpload mode) {
+    g_compressedUpload = mode;
 }
 
 GfxTexture::GfxTexture() {
@@ -70,13 +134,15 @@ bool GfxTexture::Alive(const GfxTexture* t) {
 
 GfxTexture::~GfxTexture() {
     g_liveTextures.erase(this);
-    if (gl && GfxContextLive()) glDeleteTextures(1, &gl);
+    if (gl && GfxContextLive()) {
+        GfxForgetTexture(gl);
+        glDeleteTextures(1, &gl);
+    }
 }
 
 void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
     GLenum target = GL_TEXTURE_2D;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(target, gl);
+    GfxBindTexture(0, false, gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(target, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     width = w;
@@ -86,27 +152,19 @@ void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
 }
 
 HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, GfxTexture** out) {
-    *out = nullptr;
-    if (width <= 0 || height <= 0 || width > int(caps.maxTextureWidth) ||
-        height > int(caps.maxTextureHeight))
-        return kFail;
-    if (pool == Pool::Default && g_defaultPoolFull) return kOutOfMemory;
-    auto* t = new GfxTexture;
-    glGenTextures(1, &t->gl);
-    t->width = width;
-    t->height = height;
-    t->levels =
-        levels <= 0 ? DdsFullChain(width, height) : std::min(levels, DdsFullChain(width, height));
-    t->pool = pool;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t->gl);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GfxTexture* t = nullptr;
+    HResult hr = NewTexture(this, width, height, levels, pool, &t);
+    if (Failed(hr)) return hr;
+    // Storage for every level, left undefined until an upload fills it.
+    GfxBindTexture(0, false, t->gl);
+    for (int l = 0; l < t->levels; ++l)
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, width >> l), std::max(1, height >> l),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         delete t;
         return kOutOfMemory;
     }
     SetLevelRange(GL_TEXTURE_2D, t->levels);
-    if (t->levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
     *out = t;
     return kOk;
 }
@@ -125,9 +183,31 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
                                  int levels, Pool pool, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
+    std::vector<uint8_t> bytes;
     DecodedImage decoded;
     std::string error;
-    if (!LoadImageFile(path, MaxSide(device), decoded, error)) {
+    if (!ReadImageFile(path, bytes, error)) {
+        std::fprintf(stderr, "texture %s: %s\n", path.c_str(), error.c_str());
+        return kFail;
+    }
+    DdsBlocks blocks;
+    if (CompressedBlocks(device, bytes, blocks) && !blocks.cube) {
+        int w = width > 0 ? width : blocks.width, h = height > 0 ? height : blocks.height;
+        GfxTexture* t = nullptr;
+        HResult hr = NewTexture(device, w, h, levels, pool, &t);
+        if (Failed(hr)) return hr;
+        int start = StoredLevel(blocks.width, blocks.height, blocks.levels, w, h);
+        if (start >= 0 && blocks.levels - start >= t->levels) {
+            GfxBindTexture(0, false, t->gl);
+            if (UploadBlocks(GL_TEXTURE_2D, blocks, size_t(start), start, t->levels)) {
+                SetLevelRange(GL_TEXTURE_2D, t->levels);
+                *out = t;
+                return kOk;
+            }
+        }
+        delete t;  // decoded below
+    }
+    if (!ImageDecode(bytes.data(), bytes.size(), MaxSide(device), decoded, error)) {
         std::fprintf(stderr, "texture %s: %s\n", path.c_str(), error.c_str());
         return kFail;
     }
@@ -135,19 +215,18 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
     if (img.cube) return kFail;
     int w = width > 0 ? width : img.width, h = height > 0 ? height : img.height;
     GfxTexture* t = nullptr;
-    HResult hr = device->CreateTexture(w, h, levels, pool, &t);
+    HResult hr = NewTexture(device, w, h, levels, pool, &t);
     if (Failed(hr)) return hr;
     // A stored mip level of exactly the asked size is used as it is.
-    int start = -1;
-    for (int l = 0; l < img.levels; ++l)
-        if (std::max(1, img.width >> l) == w && std::max(1, img.height >> l) == h) start = l;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t->gl);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int start = StoredLevel(img.width, img.height, img.levels, w, h);
+    ClearGlErrors();
     if (start >= 0 && img.levels - start >= t->levels) {
+        GfxBindTexture(0, false, t->gl);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (int l = 0; l < t->levels; ++l)
             glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, w >> l), std::max(1, h >> l), 0,
                          GL_RGBA, GL_UNSIGNED_BYTE, decoded.Surface(start + l));
+        SetLevelRange(GL_TEXTURE_2D, t->levels);
     } else {
         const uint8_t* base = decoded.Surface(start >= 0 ? start : 0);
         int bw = start >= 0 ? w : img.width, bh = start >= 0 ? h : img.height;
@@ -156,6 +235,10 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
         else
             t->Upload(Resample(base, bw, bh, w, h).data(), w, h);
     }
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        delete t;
+        return kOutOfMemory;
+    }
     *out = t;
     return kOk;
 }
@@ -163,9 +246,37 @@ HResult GfxCreateTextureFromFile(GfxDevice* device, const std::string& path, int
 HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path, GfxTexture** out) {
     *out = nullptr;
     if (!device) return kFail;
+    std::vector<uint8_t> bytes;
     DecodedImage decoded;
     std::string error;
-    if (!LoadImageFile(path, MaxSide(device), decoded, error)) {
+    if (!ReadImageFile(path, bytes, error)) {
+        std::fprintf(stderr, "cube texture %s: %s\n", path.c_str(), error.c_str());
+        return kFail;
+    }
+    auto make = [](int side, int levels) {
+        auto* t = new GfxTexture;
+        t->cube = true;
+        t->width = t->height = side;
+        t->levels = levels;
+        glGenTextures(1, &t->gl);
+        GfxBindTexture(0, true, t->gl);
+        return t;
+    };
+    DdsBlocks blocks;
+    if (CompressedBlocks(device, bytes, blocks) && blocks.cube) {
+        GfxTexture* t = make(blocks.width, blocks.levels);
+        bool ok = true;
+        for (int face = 0; face < 6 && ok; ++face)
+            ok = UploadBlocks(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, blocks,
+                              size_t(face) * blocks.levels, 0, blocks.levels);
+        if (ok) {
+            SetLevelRange(GL_TEXTURE_CUBE_MAP, blocks.levels);
+            *out = t;
+            return kOk;
+        }
+        delete t;  // decoded below
+    }
+    if (!ImageDecode(bytes.data(), bytes.size(), MaxSide(device), decoded, error)) {
         std::fprintf(stderr, "cube texture %s: %s\n", path.c_str(), error.c_str());
         return kFail;
     }
@@ -174,14 +285,7 @@ HResult GfxCreateCubeTextureFromFile(GfxDevice* device, const std::string& path,
         std::fprintf(stderr, "cube texture %s: not a cube map\n", path.c_str());
         return kFail;
     }
-    auto* t = new GfxTexture;
-    t->cube = true;
-    t->width = img.width;
-    t->height = img.height;
-    t->levels = img.levels;
-    glGenTextures(1, &t->gl);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, t->gl);
+    GfxTexture* t = make(img.width, img.levels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int face = 0; face < 6; ++face)
         for (int l = 0; l < img.levels; ++l)

@@ -219,3 +219,125 @@ TEST_F(Effects, DataTreeEffectsBuild) {
         delete e;
     }
 }
+
+namespace {
+
+// Tints a one-texel texture.
+const char* kTintTextureEffect = R"(
+shared %{ uniform vec4 Tint; uniform sampler2D Tex; %}
+vertex VS %{ void main() { gl_Position = vec4(aPosition, 1.0); } %}
+fragment PS %{ void main() { oColor = Tint * texture(Tex, vec2(0.5)); } %}
+technique T {
+    pass P0 { VertexShader = VS; PixelShader = PS; ZEnable = false; CullMode = None; }
+}
+)";
+
+GfxTexture* OneTexel(uint8_t r, uint8_t g, uint8_t b) {
+    GfxTexture* t = nullptr;
+    if (g_pDevice->CreateTexture(1, 1, 1, Pool::Managed, &t) != kOk) return nullptr;
+    const uint8_t px[4] = {r, g, b, 255};
+    t->Upload(px, 1, 1);
+    return t;
+}
+
+}  // namespace
+
+// Values are sent only when they change: every change, and every return to an earlier value,
+// must still reach the next draw, whichever effect drew in between.
+TEST_F(Effects, EveryChangeReachesTheNextDraw) {
+    GfxEffect* a = nullptr;
+    GfxEffect* b = nullptr;
+    ASSERT_EQ(GfxEffect::CreateFromText(g_pDevice, kTintTextureEffect, "a", &a), kOk);
+    ASSERT_EQ(GfxEffect::CreateFromText(g_pDevice, kTintTextureEffect, "b", &b), kOk);
+    GfxTexture* white = OneTexel(255, 255, 255);
+    GfxTexture* cyan = OneTexel(0, 255, 255);
+    ASSERT_TRUE(white && cyan);
+    b->SetVector("Tint", {0, 1, 0, 1});
+    b->SetTexture("Tex", white);
+    struct Step {
+        Vec4 tint;
+        GfxTexture* texture;
+        bool commit;      // else the change waits for the next pass
+        bool otherDraws;  // effect b draws in between
+        uint32_t shown;
+    } steps[] = {
+        {{1, 0, 0, 1}, white, true, false, 0xFF0000},
+        {{0, 0, 1, 1}, white, true, false, 0x0000FF},
+        {{1, 0, 0, 1}, white, true, false, 0xFF0000},  // back to an earlier value
+        {{1, 0, 0, 1}, cyan, true, false, 0x000000},   // texture switched, tint kept
+        {{1, 1, 1, 1}, cyan, true, true, 0x00FFFF},
+        {{1, 1, 1, 1}, white, true, true, 0xFFFFFF},
+        {{1, 1, 0, 1}, white, false, true, 0xFFFF00},
+        {{1, 1, 0, 1}, white, false, false, 0xFFFF00},  // the same value set again
+    };
+    uint32_t passes = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << s.shown);
+        if (!s.commit) {
+            a->SetVector("Tint", s.tint);
+            a->SetTexture("Tex", s.texture);
+        }
+        a->Begin(&passes, 0);
+        a->BeginPass(0);
+        if (s.commit) {
+            a->SetVector("Tint", s.tint);
+            a->SetTexture("Tex", s.texture);
+            a->CommitChanges();
+        }
+        DrawScreen();
+        a->EndPass();
+        a->End();
+        EXPECT_EQ(Pixel(5, 5) & 0xFFFFFF, s.shown);
+        if (s.otherDraws) {
+            b->Begin(&passes, 0);
+            b->BeginPass(0);
+            DrawScreen();
+            b->EndPass();
+            b->End();
+            EXPECT_EQ(Pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+        }
+    }
+    delete a;
+    delete b;
+    delete white;
+    delete cyan;
+}
+
+// A clear writes through the colour, depth and stencil masks; the states set before it still
+// hold for the draws after it.
+TEST_F(Effects, StatesHoldAcrossAClear) {
+    struct Case {
+        RS state;
+        uint32_t value;
+        uint32_t shown;  // a white quad over a black clear
+    } cases[] = {
+        {RS::ColorWriteEnable, 1 | 8, 0xFF0000},
+        {RS::ColorWriteEnable, 2 | 4, 0x00FFFF},
+        {RS::ColorWriteEnable, 0, 0x000000},
+        {RS::ZWriteEnable, 0, 0xFFFFFF},
+    };
+    const V3 farQuad[4] = {{-1, -1, 0.8f}, {-1, 1, 0.8f}, {1, -1, 0.8f}, {1, 1, 0.8f}};
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetTransform(TS::View, Mat4{});
+    g_pDevice->SetTransform(TS::Projection, Mat4{});
+    g_pDevice->SetRenderState(RS::Lighting, 0);
+    g_pDevice->SetRenderState(RS::CullMode, uint32_t(Cull::None));
+    g_pDevice->SetRenderState(RS::ZEnable, 1);
+    g_pDevice->SetRenderState(RS::ZFunc, uint32_t(Cmp::Less));
+    g_pDevice->SetFVF(kFvfXyz);
+    for (const Case& c : cases) {
+        uint32_t before = g_pDevice->GetRenderState(c.state);
+        g_pDevice->SetRenderState(c.state, c.value);
+        g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, kScreen, sizeof(V3));
+        g_pDevice->Clear(1 | 2 | 4, 0xFF000000u, 1.0f, 0);
+        g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, kScreen, sizeof(V3));
+        EXPECT_EQ(Pixel(7, 7) & 0xFFFFFF, c.shown) << int(c.state) << " " << c.value;
+        // Where no depth was written, a farther quad still passes the depth test.
+        if (c.state == RS::ZWriteEnable) {
+            g_pDevice->Clear(1, 0xFF000000u, 1.0f, 0);
+            g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, farQuad, sizeof(V3));
+            EXPECT_EQ(Pixel(7, 7) & 0xFFFFFF, 0xFFFFFFu) << "depth written";
+        }
+        g_pDevice->SetRenderState(c.state, before);
+    }
+}

@@ -123,3 +123,110 @@ TEST_F(Textures, DeletedTextureDrawsAsNone) {
     EXPECT_FALSE(GfxTexture::Alive(t));
     EXPECT_EQ(Shown(t), 0xFFFFFFu);  // a stale pointer is no texture
 }
+
+namespace {
+
+// A 16 x 16 picture with colour and alpha changing across it, and its mip chain.
+std::vector<std::vector<uint8_t>> Pattern(int side) {
+    std::vector<std::vector<uint8_t>> levels;
+    for (int s = side; s >= 1; s /= 2) {
+        std::vector<uint8_t> v(size_t(s) * s * 4);
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                uint8_t* p = &v[(size_t(y) * s + x) * 4];
+                p[0] = uint8_t(x * 255 / std::max(1, s - 1));
+                p[1] = uint8_t(y * 255 / std::max(1, s - 1));
+                p[2] = uint8_t((x + y) % 4 * 60);
+                p[3] = uint8_t(x < s / 4 ? 0 : 255 - y * 8);
+            }
+        levels.push_back(std::move(v));
+    }
+    return levels;
+}
+
+// The whole screen, the texture blended over black by its alpha, point sampled with mip levels
+// on: an incomplete texture shows black.
+std::vector<uint32_t> Blended(GfxTexture* t) {
+    g_pDevice->SetRenderState(RS::AlphaBlendEnable, 1);
+    g_pDevice->SetRenderState(RS::SrcBlend, uint32_t(Blend::SrcAlpha));
+    g_pDevice->SetRenderState(RS::DestBlend, uint32_t(Blend::InvSrcAlpha));
+    Shown(t);  // clears to black, sets the rest and draws
+    g_pDevice->SetSamplerState(0, SS::MipFilter, uint32_t(Filter::Point));
+    const TexVertex q[4] = {
+        {-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    g_pDevice->Clear(1, 0, 1, 0);
+    g_pDevice->SetTexture(0, t);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, q, sizeof(TexVertex));
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetRenderState(RS::AlphaBlendEnable, 0);
+    std::vector<uint32_t> px;
+    g_pDevice->ReadPixels(px);
+    return px;
+}
+
+}  // namespace
+
+// DXT files stay compressed where the driver takes them: the picture is the decoded one.
+TEST_F(Textures, CompressedFilesShowAsDecoded) {
+    if (!g_pDevice->GetCaps().dxtTextures) GTEST_SKIP() << "no DXT textures on this driver";
+    struct Case {
+        int dxt, storedLevels, size, levels;
+    } cases[] = {
+        {1, 5, 16, 0}, {3, 5, 16, 0},
+        {5, 5, 16, 0}, {5, 5, 8, 0},   // a stored level of the asked size
+        {1, 1, 16, 0},                 // too few levels stored: decoded, the rest made
+        {3, 1, 16, 1}, {5, 5, 12, 0},  // no stored level of that size: decoded and resampled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "DXT" << c.dxt << " " << c.storedLevels << " levels at " << c.size);
+        std::vector<std::vector<uint8_t>> chain = Pattern(16);
+        chain.resize(size_t(c.storedLevels));
+        ASSERT_TRUE(WriteBytes("p.dds", DdsEncodeDxt(chain, 16, 16, c.dxt)));
+        std::vector<uint32_t> shown[2];
+        for (bool compressed : {true, false}) {
+            GfxSetCompressedUpload(compressed ? CompressedUpload::Always : CompressedUpload::Never);
+            GfxTexture* t = nullptr;
+            HResult hr = GfxCreateTextureFromFile(g_pDevice, "p.dds", c.size, c.size, c.levels,
+                                                  Pool::Managed, &t);
+            GfxSetCompressedUpload(CompressedUpload::Auto);
+            ASSERT_EQ(hr, kOk);
+            EXPECT_EQ(t->Width(), c.size);
+            shown[compressed] = Blended(t);
+            delete t;
+        }
+        size_t off = 0;
+        for (size_t i = 0; i < shown[0].size(); ++i)
+            for (int s : {0, 8, 16})
+                off +=
+                    std::abs(int((shown[0][i] >> s) & 0xFF) - int((shown[1][i] >> s) & 0xFF)) > 4;
+        EXPECT_EQ(off, 0u);
+        // The picture is there, not black; its left quarter is transparent where the format
+        // keeps more than one bit of alpha (our DXT1 writer keeps none).
+        uint32_t right = shown[1][size_t(kHeight / 2) * kWidth + kWidth * 3 / 4];
+        EXPECT_GT(Red(right), 100);
+        if (c.dxt != 1) EXPECT_EQ(shown[1][size_t(kHeight / 2) * kWidth + 4] & 0xFFFFFF, 0u);
+    }
+}
+
+// Switching the stage's texture between draws, and a new texture taking a deleted one's place,
+// show the texture of each draw.
+TEST_F(Textures, EachDrawShowsItsTexture) {
+    std::vector<uint8_t> colours[3] = {Solid(2, 2, 255, 0, 0), Solid(2, 2, 0, 255, 0),
+                                       Solid(2, 2, 0, 0, 255)};
+    GfxTexture* t[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t[i]), kOk);
+        t[i]->Upload(colours[i].data(), 2, 2);
+    }
+    EXPECT_EQ(Shown(t[0]), 0xFF0000u);
+    EXPECT_EQ(Shown(t[1]), 0x00FF00u);
+    EXPECT_EQ(Shown(t[0]), 0xFF0000u);
+    delete t[0];
+    ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t[0]), kOk);
+    std::vector<uint8_t> grey = Solid(2, 2, 90, 90, 90);
+    t[0]->Upload(grey.data(), 2, 2);
+    EXPECT_EQ(Shown(t[0]), 0x5A5A5Au);
+    EXPECT_EQ(Shown(t[2]), 0x0000FFu);
+    for (GfxTexture* x : t) delete x;
+}
