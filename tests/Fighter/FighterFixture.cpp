@@ -13,7 +13,9 @@ void FighterArenaTest::SetUp() {
     g_Profiles.AddProfile(u"Test", 0);
     g_GameSettings = GameSettings();
     g_GameSettings.phase = 3;
+    // The game's generator and the physics' own, as at the start of the program.
     GameSeed(1);
+    dRandSetSeed(0);
     ASSERT_TRUE(WriteFighterFixture());
     g_PhysicsStep = 0.01;
     g_World.physics = new CPhysWorld;

@@ -190,6 +190,8 @@ void InputShutdown() {
     g_devicesReady = false;
     g_mouseDevice = g_keyboardDevice = g_joystickDevice = false;
     g_JoystickPresent = 0;
+    // With the devices gone nothing is held: a button down at release would stay pressed.
+    ClearState();
 }
 
 void InputBuildActionMap() {

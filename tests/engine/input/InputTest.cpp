@@ -351,3 +351,18 @@ TEST_F(JoystickInputTest, AxesAndButtonsBecomeControls) {
     Frame();
     EXPECT_EQ(g_InputEventCount, 0);
 }
+
+TEST_F(JoystickInputTest, NothingStaysHeldOnceTheDevicesAreReleased) {
+    TestSetJoystickButton(0, true);  // player 1's punch 1
+    Key(kScanLeft, true);            // player 2's forward
+    Frame();
+    ASSERT_TRUE(InputActionDown(CtrlPunch1, 1));
+    ASSERT_TRUE(InputActionDown(CtrlForward, 2));
+    InputShutdown();
+    EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
+    EXPECT_FALSE(InputActionDown(CtrlForward, 2));
+    EXPECT_FALSE(InputJoyButtonDown(0));
+    EXPECT_FALSE(InputKeyDown(kScanLeft));
+    EXPECT_EQ(g_InputEventCount, 0);
+    TestSetJoystickButton(0, false);
+}
