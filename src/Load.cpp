@@ -16,7 +16,6 @@
 #include "game/Weapon.h"
 #include "game/World.h"
 #include "engine/physics/PhysObject.h"
-#include "kestrune.h"
 #include "platform/sys/Sys.h"
 #include "ui/MenuManager.h"
 #include "ui/Text.h"
@@ -217,7 +216,7 @@ HResult Load() {
         std::string text =
             std::string("The arena file ") + files.arena + " is missing or damaged.\r\n";
         SysMessageBox(g_hWnd, text, "Error");
-        ExitToMenu();
+        g_Shell.exitToMenu();
         return kFail;
     }
 

@@ -11,7 +11,6 @@
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
 #include "game/World.h"
-#include "kestrune.h"
 #include "menus/Menus.h"
 #include "platform/sys/Sys.h"
 #include "profile/Profile.h"
@@ -296,7 +295,7 @@ void PhaseProfileUpdateFrame(float t) {
         p->storyProgress += 1;
         p->points += 10;
     }
-    ExitToMenu();
+    g_Shell.exitToMenu();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "game/Camera.h"
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/sys/Sys.h"
@@ -31,7 +31,6 @@
 
 CWorld g_World;
 float g_PhysicsAccumulator = 0;
-double g_PhysicsStep = 0;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/PhysStep.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 
@@ -20,8 +21,6 @@ struct ArenaFile;
 
 // Seconds not yet simulated; carries over from match to match.
 extern float g_PhysicsAccumulator;
-// The fixed physics step; 0 until the arena world first runs.
-extern double g_PhysicsStep;
 
 class CWorld {
 public:

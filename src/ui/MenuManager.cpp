@@ -5,7 +5,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Sprite.h"

@@ -6,9 +6,8 @@
 
 #include "Config.h"
 #include "engine/physics/OdeConvert.h"
+#include "engine/physics/PhysStep.h"
 #include "engine/render/MeshObject.h"
-#include "game/ArenaFile.h"
-#include "game/World.h"
 #include "platform/text/Text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
 #include "game/Camera.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/text/Text.h"

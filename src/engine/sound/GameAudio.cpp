@@ -6,7 +6,7 @@
 #include "engine/input/Timer.h"
 #include "engine/sound/Sfx.h"
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/cdaudio/CDAudio.h"
 #include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
