@@ -103,6 +103,16 @@ void DeleteArray(T**& items, int32_t count) {
     items = nullptr;
 }
 
+// The match frame the renderer draws: the world under the match camera.
+const RenderSceneSource kWorldScene = {
+    [](float aspect) { g_Camera.SetAspect(aspect); },
+    [] { g_Camera.Apply(); },
+    [] { g_World.Render(); },
+    [] { g_World.RenderShadowVolumes(); },
+    []() -> const CLight* { return g_World.light; },
+};
+const bool kWorldSceneSet = (SetRenderScene(&kWorldScene), true);
+
 }  // namespace
 
 CWorld::~CWorld() {

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
+#include "engine/sound/GameAudio.h"
 #include "game/GameSettings.h"
 #include "Common.h"
 #include "platform/gfx/Effect.h"
@@ -19,6 +20,20 @@ UIMenuManager* g_MenuManager = nullptr;
 namespace {
 
 constexpr const char* kDefaultTexture = "textures\\engine\\default.jpg";
+
+// The HUD and the in-match screens over the match frame.
+const RenderOverlaySource kMenuOverlay = {
+    [] { return g_MenuManager && g_MenuManager->IsBackgroundShown(); },
+    [] {
+        if (g_MenuManager) g_MenuManager->DrawInGame();
+    },
+};
+const bool kMenuOverlaySet = (SetRenderOverlay(&kMenuOverlay), true);
+const bool kCreditsShownSet = (SetCreditsShownSource([] {
+                                   return g_MenuManager && g_MenuManager->menuCredits &&
+                                          g_MenuManager->Top() == g_MenuManager->menuCredits;
+                               }),
+                               true);
 
 }  // namespace
 

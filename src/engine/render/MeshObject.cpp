@@ -3,7 +3,7 @@
 #include "engine/physics/PhysObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
-#include "game/Camera.h"
+#include "engine/render/View.h"
 #include "Common.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
@@ -28,7 +28,7 @@ CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* sp
 namespace {
 
 bool CameraSeesBox(const float* boxMin, const float* boxMax) {
-    return g_Camera.IsBoxVisible(boxMin, boxMax);
+    return g_View.IsBoxVisible(boxMin, boxMax);
 }
 
 constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
