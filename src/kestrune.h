@@ -2,6 +2,7 @@
 // The program's entry and spine: start-up, the main loop, the per-frame tick, the game
 // states and the operations that move between them.
 #include "Common.h"
+#include "menus/Menus.h"
 #include "platform/window/Window.h"
 
 #include <cstdint>

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "Common.h"
-#include "Fighter/Fighter.h"
-#include "Fighter/FighterBody.h"
 #include "engine/input/Timer.h"
 #include "engine/render/Render.h"
 #include "engine/render/View.h"
@@ -14,33 +12,8 @@
 #include "game/World.h"
 #include "platform/gfx/Device.h"
 
-namespace {
-
-CFighter* WorldFighter(int fighter) {
-    return fighter == 0 ? g_World.fighter1 : g_World.fighter2;
-}
-
-}  // namespace
-
 CCamera g_Camera;
 uint8_t g_CameraRaising = 0;
-CameraFighterAccess g_CameraFighters = {
-    [](int fighter) {
-        CFighter* f = WorldFighter(fighter);
-        return f && f->body ? f->body->GetVisibility() : 1.0f;
-    },
-    [](int fighter) {
-        Vec3 p;
-        if (fighter == 0)
-            g_World.GetFighter1Position(p, false);
-        else
-            g_World.GetFighter2Position(p, false);
-        return p;
-    },
-    [](int fighter) {
-        CFighter* f = WorldFighter(fighter);
-        return f ? f->GetFacing() : 0.0f;
-    }};
 
 namespace {
 
