@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+int32_t g_GameState = StateNothing;
+int32_t g_MenuInput = MenuInputNone;
+WindowHandle g_hWnd = nullptr;
+
 void Trace(const char*, const char*, const char*, int) {}
 
 float AngleOfVector(float x, float y) {

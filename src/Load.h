@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/sys/Result.h"
@@ -18,7 +19,17 @@ const LocationFiles& GetLocationFiles(int32_t location);
 // loading: what was made goes, a message box says so and the game returns to the menus
 // (kFail); otherwise kOk.
 HResult Load();
+// The loading screen, handed in by the screens: made and drawn without its text as the loading
+// starts, redrawn on the loading ticks, gone when the loading ends.
+struct LoadingScreenSource {
+    void (*open)(const LocationFiles& files);
+    void (*tick)();
+    void (*close)();
+};
+void SetLoadingScreen(const LoadingScreenSource* screen);
 // Redraws the loading screen (on each loading tick).
 void DrawLoadingScreen();
-// The loading-screen portrait of a fighter type; a type outside the fighters leaves buf as is.
+// The loading-screen portrait of a fighter type into buf of kPathSize bytes; a type outside the
+// fighters leaves buf as is.
+constexpr size_t kPathSize = 256;
 void GetLoadingPicture(int32_t fighterType, char* buf);

@@ -11,11 +11,8 @@
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
 #include "game/World.h"
-#include "kestrune.h"
-#include "menus/Menus.h"
 #include "platform/sys/Sys.h"
 #include "profile/Profile.h"
-#include "ui/MenuManager.h"
 
 float g_RulesTimer = 0;
 
@@ -89,16 +86,13 @@ void FreezeBody(CFighter* f, bool on) {
     if (f && f->body) f->body->Freeze(on);
 }
 
-template <class Screen>
-void ShowNotice(Screen* screen, int32_t item) {
-    if (!screen) return;
-    screen->item = item;
-    screen->Show();
+const RulesScreens* g_screens = nullptr;
+
+void ShowNotice(RulesNotice notice, int32_t item) {
+    if (g_screens) g_screens->showNotice(notice, item);
 }
 
-UIMenuManager* Menus() {
-    return g_MenuManager;
-}
+const bool kWorldRulesSet = (SetWorldRules(Rules), true);
 
 void PhaseStartFrame() {
     g_ScreenFade = 1;
@@ -233,7 +227,7 @@ void PhaseGameOverFrame(float t) {
             Say("End Game");
         } else {
             S().phase = PhaseFinished;
-            if (Menus() && Menus()->menuGame) Menus()->menuGame->Show();
+            if (g_screens) g_screens->showGameMenu();
         }
     }
 }
@@ -243,7 +237,7 @@ void PhaseUnlockLocationFrame() {
     int32_t location = S().location;
     if (p && !g_Profiles.IsLocationUnlocked(location, -1) && S().p2Type != kKmiot) {
         Say("nowa lokalizacja");
-        if (Menus()) ShowNotice(Menus()->menuNewLocation, location);
+        ShowNotice(NoticeLocation, location);
         p->locationUnlocked[location] = 1;
     }
     S().phase = PhaseUnlockFighter;
@@ -255,7 +249,7 @@ void PhaseUnlockFighterFrame() {
     if (p && type == p->storyFighterReward && !g_Profiles.IsFighterUnlocked(type, -1) &&
         type != kKmiot) {
         Say("nowy zawodnik");
-        if (Menus()) ShowNotice(Menus()->menuNewFighter, type);
+        ShowNotice(NoticeFighter, type);
         p->fighterUnlocked[type] = 1;
     }
     S().phase = PhaseUnlockWeapon;
@@ -266,7 +260,7 @@ void PhaseUnlockWeaponFrame() {
     int32_t type = HeldWeaponType(g_World.fighter1);
     if (p && type != WeaponNone && !g_Profiles.IsWeaponUnlocked(type, -1)) {
         Say("nowa broń");
-        if (Menus()) ShowNotice(Menus()->menuNewWeapon, type);
+        ShowNotice(NoticeWeapon, type);
         p->weaponUnlocked[type] = 1;
     }
     S().phase = PhaseUnlockCombo;
@@ -278,7 +272,7 @@ void PhaseUnlockComboFrame() {
     if (p && !g_Profiles.IsComboUnlocked(c, -1) && (c < 6 || HoldsWeapon(g_World.fighter1))) {
         Say("nowy kombos");
         p->comboUnlocked[c] = 1;
-        if (Menus()) ShowNotice(Menus()->menuNewCombo, c);
+        ShowNotice(NoticeCombo, c);
     }
     g_RulesTimer = 0;
     S().phase = PhaseProfileUpdate;
@@ -296,7 +290,7 @@ void PhaseProfileUpdateFrame(float t) {
         p->storyProgress += 1;
         p->points += 10;
     }
-    ExitToMenu();
+    g_Shell.exitToMenu();
 }
 
 }  // namespace
@@ -409,4 +403,8 @@ void RulesEndGame() {
         default:
             break;
     }
+}
+
+void SetRulesScreens(const RulesScreens* screens) {
+    g_screens = screens;
 }

@@ -17,6 +17,15 @@ enum RulesPhase : int32_t {
     PhaseFinished = 11,
 };
 
+// The screens the rules open, handed in by the menus: the in-match menu at the end of a game
+// and the notice of a new unlock.
+enum RulesNotice { NoticeLocation, NoticeFighter, NoticeWeapon, NoticeCombo };
+struct RulesScreens {
+    void (*showGameMenu)();
+    void (*showNotice)(RulesNotice notice, int32_t item);
+};
+void SetRulesScreens(const RulesScreens* screens);
+
 // Seconds spent in the current phase.
 extern float g_RulesTimer;
 

@@ -21,9 +21,7 @@
 #include <cstdlib>
 #include <string>
 
-int32_t g_GameState = StateNothing;
-int32_t g_MenuInput = MenuInputNone;
-WindowHandle g_hWnd = nullptr;
+const ShellCommands g_Shell = {StartGame, ExitToMenu, QuitGame, RestartGraphics};
 uint8_t g_RestartPending = 0;
 CVideoPlayer* g_VideoPlayer = nullptr;
 

@@ -1,36 +1,14 @@
 #pragma once
 // The program's entry and spine: start-up, the main loop, the per-frame tick, the game
 // states and the operations that move between them.
+#include "Common.h"
+#include "menus/Menus.h"
 #include "platform/window/Window.h"
 
 #include <cstdint>
 
-enum GameState : int32_t {
-    StateNothing = 0,
-    StateIntro = 1,
-    StateMenus = 2,
-    StateLoading = 3,
-    StateInMatch = 4,
-};
-
-enum MenuInputCode : int32_t {
-    MenuInputNone = 0,
-    MenuInputDown = 1,
-    MenuInputUp = 2,
-    MenuInputLeft = 3,
-    MenuInputRight = 4,
-    MenuInputAccept = 5,
-    MenuInputBack = 6,
-};
-
-constexpr uint32_t WM_VIDEO_EVENT = kMsgUser + 13;
-constexpr uint32_t WM_LOADING_TICK = kMsgUser + 100;
-
 class CVideoPlayer;
 
-extern int32_t g_GameState;
-extern int32_t g_MenuInput;
-extern WindowHandle g_hWnd;
 extern uint8_t g_RestartPending;
 extern CVideoPlayer* g_VideoPlayer;
 

@@ -277,7 +277,7 @@ float CFighter::GetFacing() const {
 void CFighter::Release() {
     if (body) {
         if (CPhysWorld* pw = g_World.physics)
-            for (CFighterBody*& b : pw->fighterBodies)
+            for (CFighterContacts*& b : pw->fighterBodies)
                 if (b == body) b = nullptr;
         delete body;
         body = nullptr;

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/physics/FighterContacts.h"
 #include "platform/math/Math3D.h"
 
 class CPhysJoint;
 class CPhysObject;
-class CWeapon;
 
 constexpr int kBodyPartCount = 21;
 constexpr int kBodyMarkerCount = 11;
@@ -22,10 +22,10 @@ constexpr int kBodyJointSlots = 31;
 // Joint slots are numbered from this value on.
 constexpr int kBodyFirstJointSlot = 54;
 
-class CFighterBody {
+class CFighterBody : public CFighterContacts {
 public:
     CFighterBody(dWorldID world, dSpaceID space, int32_t category, float scale);
-    ~CFighterBody();
+    ~CFighterBody() override;
     CFighterBody(const CFighterBody&) = delete;
     CFighterBody& operator=(const CFighterBody&) = delete;
 
@@ -38,7 +38,7 @@ public:
     Mat4** GetBoneMatrices();
     void SetRagdoll(bool on);
     // Aims the visibility rays from the camera.
-    void UpdateRays();
+    void UpdateRays() override;
     float GetVisibility();
     void Freeze(bool on);
     void AddForce(const float force[3]);
@@ -58,13 +58,4 @@ public:
     uint8_t ragdoll = 0;
     dWorldID world = nullptr;
     float scale = 1.0f;
-    float contactForce[3] = {0, 0, 0};
-    float strongestContact[3] = {0, 0, 0};
-    CWeapon* hitWeapon = nullptr;
-    float hitPoint[3] = {0, 0, 0};
-    float hitSpeed = 0;
-    float propDepth = 0;
-    float propNormal[3] = {0, 0, 0};
-    float propPoint[3] = {0, 0, 0};
-    dBodyID propBodies[2] = {nullptr, nullptr};
 };

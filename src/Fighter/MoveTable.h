@@ -1,6 +1,6 @@
 #pragma once
 // The fighter's vocabulary: every move is one row of the move table, addressed by its MoveId.
-#include "Fighter/MoveDef.h"
+#include "engine/render/MoveDef.h"
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/PhysJoint.h"
+#include "engine/physics/PhysObject.h"
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/Particles.h"
@@ -30,36 +31,6 @@ struct ArenaHeader {
     uint32_t fogOffset;
 };
 
-struct ArenaObjectRecord {
-    uint32_t id;
-    float position[3];
-    float orientation[4];  // x, y, z, w
-    float scale[3];
-    char meshPath[256];
-    float mass;
-    uint8_t unused0[12];
-    float mu;
-    float softCfm;
-    float softErp;
-    float bounce;
-    float bounceVel;
-    uint8_t muGiven;
-    uint8_t softCfmGiven;
-    uint8_t softErpGiven;
-    uint8_t bounceGiven;
-    uint8_t bounceVelGiven;
-    uint8_t isStatic;
-    uint8_t decoration;
-    uint8_t weapon;
-};
-
-struct ArenaShapeRecord {
-    uint32_t owner;
-    uint32_t type;  // 1 box, 2 sphere, 3 capped cylinder
-    float position[3];
-    float size[3];
-    float angles[3];  // radians about X, Y and Z
-};
 #pragma pack(pop)
 
 static_assert(sizeof(ArenaHeader) == 152);
@@ -67,21 +38,6 @@ static_assert(offsetof(ArenaHeader, objectCount) == 100);
 static_assert(offsetof(ArenaHeader, lightPresent) == 124);
 static_assert(offsetof(ArenaHeader, emitterCount) == 132);
 static_assert(offsetof(ArenaHeader, fogOffset) == 148);
-static_assert(sizeof(ArenaObjectRecord) == 344);
-static_assert(offsetof(ArenaObjectRecord, position) == 4);
-static_assert(offsetof(ArenaObjectRecord, orientation) == 16);
-static_assert(offsetof(ArenaObjectRecord, scale) == 32);
-static_assert(offsetof(ArenaObjectRecord, meshPath) == 44);
-static_assert(offsetof(ArenaObjectRecord, mass) == 300);
-static_assert(offsetof(ArenaObjectRecord, mu) == 316);
-static_assert(offsetof(ArenaObjectRecord, bounceVel) == 332);
-static_assert(offsetof(ArenaObjectRecord, muGiven) == 336);
-static_assert(offsetof(ArenaObjectRecord, isStatic) == 341);
-static_assert(offsetof(ArenaObjectRecord, decoration) == 342);
-static_assert(offsetof(ArenaObjectRecord, weapon) == 343);
-static_assert(sizeof(ArenaShapeRecord) == 44);
-static_assert(offsetof(ArenaShapeRecord, size) == 20);
-static_assert(offsetof(ArenaShapeRecord, angles) == 32);
 
 // The content of one arena file, table by table, in file order.
 struct ArenaFile {

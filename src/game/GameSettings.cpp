@@ -1,6 +1,13 @@
 #include "game/GameSettings.h"
 
+#include "engine/sound/GameAudio.h"
+
 GameSettings g_GameSettings;
+
+namespace {
+const bool kMusicLocationSet =
+    (SetMusicLocationSource([] { return int(g_GameSettings.location); }), true);
+}  // namespace
 
 const char* const kFighterNames[kFighterTypeCount] = {
     "Skin1", "Dres1",  "Metal1", "Kibol1",  "Ziomal1", "Punk1", "Skin2",

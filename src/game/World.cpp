@@ -8,9 +8,6 @@
 #include <string>
 
 #include "Config.h"
-#include "Fighter/Fighter.h"
-#include "Fighter/FighterBody.h"
-#include "Rules.h"
 #include "engine/input/Timer.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/Fog.h"
@@ -23,7 +20,7 @@
 #include "game/Camera.h"
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/sys/Sys.h"
@@ -31,9 +28,10 @@
 
 CWorld g_World;
 float g_PhysicsAccumulator = 0;
-double g_PhysicsStep = 0;
 
 namespace {
+
+void (*g_worldRules)() = nullptr;
 
 constexpr double kPhysicsStep = 0.01;
 constexpr size_t kMaxArenaWeapons = 7;
@@ -79,19 +77,6 @@ std::string WithExtension(const std::string& path, const char* ext) {
     return (dot == std::string::npos ? path + "." : path.substr(0, dot + 1)) + ext;
 }
 
-// The body's bone matrices follow its physical parts before the fighter is drawn.
-template <class Body>
-void FollowParts(Body* body) {
-    if constexpr (requires { body->GetBoneMatrices(); })
-        if (body) body->GetBoneMatrices();
-}
-
-void DrawFighter(CFighter* f) {
-    if (!f) return;
-    FollowParts(f->body);
-    f->Render();
-}
-
 template <class T>
 void DeleteArray(T**& items, int32_t count) {
     if (!items) return;
@@ -104,11 +89,25 @@ void DeleteArray(T**& items, int32_t count) {
     items = nullptr;
 }
 
+// The match frame the renderer draws: the world under the match camera.
+const RenderSceneSource kWorldScene = {
+    [](float aspect) { g_Camera.SetAspect(aspect); },
+    [] { g_Camera.Apply(); },
+    [] { g_World.Render(); },
+    [] { g_World.RenderShadowVolumes(); },
+    []() -> const CLight* { return g_World.light; },
+};
+const bool kWorldSceneSet = (SetRenderScene(&kWorldScene), true);
+
 }  // namespace
 
 CWorld::~CWorld() {
     Release();
     std::vector<CWeapon*>().swap(weapons);
+}
+
+void SetWorldRules(void (*rules)()) {
+    g_worldRules = rules;
 }
 
 bool CWorld::PhysicsReady() const {
@@ -123,15 +122,9 @@ int CWorld::StepPhysics(float dt) {
     g_PhysicsAccumulator += dt;
     // The accumulator may end below zero: the next frames pay that debt.
     while (g_PhysicsAccumulator > 0) {
-        if (fighters) {
-            if (fighter1) fighter1->Move(0.01, false);
-            if (fighter2) fighter2->Move(0.01, false);
-        }
+        if (fighters) MoveFighters(0.01, false);
         physics->Step(g_PhysicsStep);
-        if (fighters) {
-            if (fighter1) fighter1->Move(0.0, true);
-            if (fighter2) fighter2->Move(0.0, true);
-        }
+        if (fighters) MoveFighters(0.0, true);
         g_PhysicsAccumulator = static_cast<float>(g_PhysicsAccumulator - g_PhysicsStep);
         ++steps;
     }
@@ -152,16 +145,13 @@ void CWorld::Update() {
     float dt = static_cast<float>(g_Timer.GetDelta());
     UpdateWind(dt);
     StepPhysics(dt);
-    if (g_VideoSettings.fightersActive) {
-        if (fighter1) fighter1->Control();
-        if (fighter2) fighter2->Control();
-    }
+    if (g_VideoSettings.fightersActive) ControlFighters();
     if (g_pSfxManager) {
         Vec3 eye = g_Camera.GetEye();
         g_pSfxManager->SetListenerPosition(eye);
         g_pSfxManager->SetListenerOrientation(g_Camera.GetLookAt() - eye, {0, 1, 0});
     }
-    Rules();
+    if (g_worldRules) g_worldRules();
 }
 
 void CWorld::Render() {
@@ -169,10 +159,7 @@ void CWorld::Render() {
         if (w) w->Draw();
     for (int32_t i = 0; meshes && i < meshCount; ++i)
         if (meshes[i] && !meshes[i]->deferred && !meshes[i]->noShadow) meshes[i]->Render();
-    if (g_VideoSettings.fightersActive) {
-        DrawFighter(fighter1);
-        DrawFighter(fighter2);
-    }
+    if (g_VideoSettings.fightersActive) DrawFighters();
     for (int32_t i = 0; meshes && i < meshCount; ++i)
         if (meshes[i] && (meshes[i]->deferred || meshes[i]->noShadow)) meshes[i]->Render();
     float dt = static_cast<float>(g_Timer.GetDelta());
@@ -207,32 +194,10 @@ void CWorld::RenderShadowVolumes() {
     fx->EndPass();
     if (g_VideoSettings.fightersActive) {
         fx->BeginPass(kSkinVolumePass);
-        if (fighter1) fighter1->RenderShadow();
-        if (fighter2) fighter2->RenderShadow();
+        DrawFighterShadows();
         fx->EndPass();
     }
     fx->End();
-}
-
-void CWorld::GiveStartWeapons() {
-    if (fighter1) fighter1->DropWeapon();
-    if (fighter2) fighter2->DropWeapon();
-    size_t n = weapons.size();
-    if (g_GameSettings.p2Weapon) {
-        if (fighter2 && n >= 1) fighter2->TakeWeapon(weapons[n - 1]);
-        if (g_GameSettings.p1Weapon && fighter1 && n >= 2) fighter1->TakeWeapon(weapons[n - 2]);
-    } else if (g_GameSettings.p1Weapon) {
-        if (fighter1 && n >= 1) fighter1->TakeWeapon(weapons[n - 1]);
-    }
-    if (physics) physics->Reset();
-}
-
-void CWorld::GetFighter1Position(Vec3& out, bool usePelvis) {
-    out = fighter1 ? fighter1->GetGroundPosition(usePelvis) : Vec3{0, 0, 0};
-}
-
-void CWorld::GetFighter2Position(Vec3& out, bool usePelvis) {
-    out = fighter2 ? fighter2->GetGroundPosition(usePelvis) : Vec3{0, 0, 0};
 }
 
 HResult CWorld::LoadArena(const char* path) {
@@ -354,14 +319,7 @@ void CWorld::Unload() {
         delete w;
     }
     weapons.clear();
-    for (CFighter* f : {fighter1, fighter2}) {
-        if (!f) continue;
-        f->Release();
-        // The weapon list, the physics world and the match's sounds go now.
-        f->weapon = nullptr;
-        f->collider = nullptr;
-        f->moveSound = nullptr;
-    }
+    ReleaseFighters();
     delete physics;
     physics = nullptr;
     if (g_pSfxManager) {
@@ -371,14 +329,6 @@ void CWorld::Unload() {
     delete light;
     light = nullptr;
     shadowFloorKnown = false;
-}
-
-void CWorld::Release() {
-    Unload();
-    delete fighter1;
-    fighter1 = nullptr;
-    delete fighter2;
-    fighter2 = nullptr;
 }
 
 void GroundSoundPath(const char* arenaPath, char* out, size_t outSize) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/PhysStep.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 
@@ -20,8 +21,9 @@ struct ArenaFile;
 
 // Seconds not yet simulated; carries over from match to match.
 extern float g_PhysicsAccumulator;
-// The fixed physics step; 0 until the arena world first runs.
-extern double g_PhysicsStep;
+
+// The match rules, which the world runs at the end of each update; the rules hand them in.
+void SetWorldRules(void (*rules)());
 
 class CWorld {
 public:
@@ -41,6 +43,14 @@ public:
     void GiveStartWeapons();
     void GetFighter1Position(Vec3& out, bool usePelvis);
     void GetFighter2Position(Vec3& out, bool usePelvis);
+    // The world's dealings with its two fighters, in order 1 then 2; they live with the fighters.
+    void MoveFighters(double dt, bool afterStep);
+    void ControlFighters();
+    // Each body's bones follow its parts before the fighter draws.
+    void DrawFighters();
+    void DrawFighterShadows();
+    // Lets go of what the fighters hold of the arena (weapon, physics, sounds).
+    void ReleaseFighters();
 
     // kFail when the file does not open or is damaged; the world is then left empty.
     HResult LoadArena(const char* path);

@@ -3,7 +3,7 @@
 #include "Rules.h"
 #include "engine/input/Input.h"
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuOptions.h"
 #include "menus/MenuYesNo.h"
 #include "menus/ScreenParts.h"
@@ -71,8 +71,8 @@ void MenuGame::Show() {
 int MenuGame::Update() {
     DrawControls();
     UIMenu::Update();
-    if (Ask(menuQuestionPending, *this, ExitToMenu)) return 0;
-    if (Ask(exitQuestionPending, *this, QuitGame)) return 0;
+    if (Ask(menuQuestionPending, *this, g_Shell.exitToMenu)) return 0;
+    if (Ask(exitQuestionPending, *this, g_Shell.quitGame)) return 0;
     UIMenuManager* m = g_MenuManager;
     if (InputKeyPressed(kEscape) && !GameHasEnded(g_GameSettings.phase)) Hide();
     if (backToGameButton->Update() == 2) Hide();

@@ -1,7 +1,7 @@
 #include "menus/MenuKariera.h"
 
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuParts.h"
 #include "ui/Text.h"
 #include "ui/UIControls.h"
@@ -60,7 +60,7 @@ int MenuKariera::Update() {
     }
     if (Pressed(startButton)) {
         Hide();
-        StartGame();
+        g_Shell.startGame();
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "menus/MenuLocation.h"
 
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuParts.h"
 #include "menus/Menus.h"
 #include "profile/Profile.h"
@@ -53,7 +53,7 @@ int MenuLocation::Update() {
             m.menuWeapons->Hide();
             m.menuFighters->Hide();
         }
-        StartGame();
+        g_Shell.startGame();
         return 0;
     }
     if (Pressed(backButton)) {

@@ -1,7 +1,7 @@
 #include "menus/MenuLogin.h"
 
 #include "Config.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/ScreenParts.h"
 #include "ui/UIControls.h"
 
@@ -39,6 +39,6 @@ int MenuLogin::Update() {
         else
             alertText->visible = 1;
     }
-    if (cancelButton->Update() == 2) QuitGame();
+    if (cancelButton->Update() == 2) g_Shell.quitGame();
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "menus/MenuMain.h"
 
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuOnePlayer.h"
 #include "menus/MenuOptions.h"
 #include "menus/MenuCredits.h"
@@ -46,7 +46,7 @@ int MenuMain::Update() {
         if (answer == 1) {
             UIMenu::Hide();
             exitQuestionPending = 0;
-            QuitGame();
+            g_Shell.quitGame();
         } else if (answer == 2) {
             exitQuestionPending = 0;
         }

@@ -1,7 +1,7 @@
 #include "menus/MenuOther.h"
 
 #include "Config.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuOK.h"
 #include "menus/ScreenParts.h"
 #include "ui/MenuManager.h"

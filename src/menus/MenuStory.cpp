@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Timer.h"
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/MenuCharacter.h"
 #include "menus/MenuCredits.h"
 #include "menus/StoryFight.h"
@@ -242,7 +242,7 @@ bool MenuStory::EndUnlessWon() {
 
 void MenuStory::StartFight() {
     SetupStoryFight();
-    StartGame();
+    g_Shell.startGame();
     ++step;
     timer = 0;
 }

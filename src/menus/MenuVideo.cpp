@@ -2,7 +2,7 @@
 
 #include "Config.h"
 #include "engine/render/Render.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "menus/ScreenParts.h"
 #include "ui/Text.h"
 #include "ui/UIControls.h"
@@ -113,7 +113,7 @@ void MenuVideo::Apply() {
         v.width = kept[size_t(i)].width;
         v.height = kept[size_t(i)].height;
         // The restart rebuilds every screen and shows the options again.
-        RestartGraphics(false);
+        g_Shell.restartGraphics(false);
         return;
     }
     Hide();

@@ -1,5 +1,8 @@
 #include "menus/Menus.h"
 
+#include "Rules.h"
+#include "Config.h"
+#include "engine/sound/GameAudio.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -9,6 +12,36 @@ void Create(UIMenuManager& m, T*& field) {
     field = new T;
     m.screens.push_back(field);
 }
+
+template <class Screen>
+void ShowNotice(Screen* screen, int32_t item) {
+    if (!screen) return;
+    screen->item = item;
+    screen->Show();
+}
+
+// The in-match menu and the unlock notices that the rules open.
+const RulesScreens kRulesScreens = {
+    [] {
+        if (g_MenuManager && g_MenuManager->menuGame) g_MenuManager->menuGame->Show();
+    },
+    [](RulesNotice notice, int32_t item) {
+        UIMenuManager* m = g_MenuManager;
+        if (!m) return;
+        switch (notice) {
+        case NoticeLocation: ShowNotice(m->menuNewLocation, item); break;
+        case NoticeFighter: ShowNotice(m->menuNewFighter, item); break;
+        case NoticeWeapon: ShowNotice(m->menuNewWeapon, item); break;
+        case NoticeCombo: ShowNotice(m->menuNewCombo, item); break;
+        }
+    },
+};
+const bool kRulesScreensSet = (SetRulesScreens(&kRulesScreens), true);
+const bool kCreditsShownSet = (SetCreditsShownSource([] {
+                                   return g_MenuManager && g_MenuManager->menuCredits &&
+                                          g_MenuManager->Top() == g_MenuManager->menuCredits;
+                               }),
+                               true);
 
 }  // namespace
 
@@ -44,34 +77,35 @@ void CreateScreens(UIMenuManager& m) {
     Create(m, m.menuStory);
 }
 
-void ClearScreenFields(UIMenuManager& m) {
-    m.menuMain = nullptr;
-    m.menuOptions = nullptr;
-    m.menuCredits = nullptr;
-    m.menuSound = nullptr;
-    m.menuVideo = nullptr;
-    m.menuControl = nullptr;
-    m.menuOnePlayer = nullptr;
-    m.menuTwoPlayers = nullptr;
-    m.menuProfile = nullptr;
-    m.menuLocation = nullptr;
-    m.menuFighters = nullptr;
-    m.menuWeapons = nullptr;
-    m.menuLogin = nullptr;
-    m.menuOther = nullptr;
-    m.menuSpis = nullptr;
-    m.menuKariera = nullptr;
-    m.menuCharacter = nullptr;
-    m.menuStatistic = nullptr;
-    m.menuDifficulty = nullptr;
-    m.menuYesNo = nullptr;
-    m.menuOK = nullptr;
-    m.menuHUD = nullptr;
-    m.menuGame = nullptr;
-    m.menuHelpp = nullptr;
-    m.menuNewCombo = nullptr;
-    m.menuNewLocation = nullptr;
-    m.menuNewWeapon = nullptr;
-    m.menuNewFighter = nullptr;
-    m.menuStory = nullptr;
+void UIMenuManager::Init() {
+    cursorTexture = new UITexture("textures\\menu\\cursor.png", true);
+    backgroundTexture = new UITexture("textures\\menu\\back.jpg", true);
+    cursorImage = new UIImage(0, 0, 0, 64, 64, 0, 0, 64, 64, cursorTexture, 1, 1, 0);
+    fadeImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 2, 2, nullptr, 1, 1, 0);
+    backgroundImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 1024, 768, backgroundTexture, 1, 1, 0);
+    CreateScreens(*this);
+    menuMain->Show();
+    menuProfile->Show();
+    if (g_ParentalLockSettings.lockOn) menuLogin->Show();
+}
+
+bool UIMenuManager::IsBackgroundShown() const {
+    const UIMenu* top = Top();
+    if (!top) return true;
+    const UIMenu* const overlays[] = {
+        static_cast<UIMenu*>(menuHUD),       static_cast<UIMenu*>(menuGame),
+        static_cast<UIMenu*>(menuHelpp),     static_cast<UIMenu*>(menuNewLocation),
+        static_cast<UIMenu*>(menuNewWeapon), static_cast<UIMenu*>(menuNewFighter),
+        static_cast<UIMenu*>(menuNewCombo)};
+    for (const UIMenu* m : overlays)
+        if (m && m == top) return false;
+    return true;
+}
+
+bool UIMenuManager::IsStoryOrCredits(const UIMenu* screen) const {
+    return screen && (screen == menuStory || screen == menuCredits);
+}
+
+bool UIMenuManager::IsHud(const UIMenu* screen) const {
+    return screen == menuHUD;
 }

@@ -34,5 +34,3 @@ class UIMenuManager;
 
 // Creates the screens into the manager's list and fields, in creation order.
 void CreateScreens(UIMenuManager& manager);
-// Clears the manager's screen fields (the screens themselves are deleted by the caller).
-void ClearScreenFields(UIMenuManager& manager);

@@ -4,7 +4,6 @@
 #include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
 #include "platform/text/Text.h"
-#include "ui/Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +53,13 @@ void AppendI32(std::vector<uint8_t>& out, int32_t v) {
     out.insert(out.end(), p, p + sizeof v);
 }
 
+const char16_t* (*g_defaultName)() = nullptr;
+
 }  // namespace
+
+void SetDefaultProfileName(const char16_t* (*name)()) {
+    g_defaultName = name;
+}
 
 int ProfileRecord::CountUnlockedWeapons() const {
     return CountNonZero(weaponUnlocked);
@@ -157,7 +162,7 @@ void CProfileList::AddProfile(const char16_t* name, int32_t character) {
 }
 
 void CProfileList::AddDefaultProfile() {
-    AddProfile(GetMenuText(u"MP_DEFNAME", nullptr), GameRand() % kCharacterCount);
+    AddProfile(g_defaultName ? g_defaultName() : u"MP_DEFNAME", GameRand() % kCharacterCount);
 }
 
 void CProfileList::DeleteProfile(int32_t index) {

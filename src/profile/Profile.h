@@ -102,6 +102,10 @@ extern UseCountPair g_UseCountPairs[kProfileWeaponSlots];
 // Larger counts first: -1 when a's count is larger, 1 when smaller, 0 when equal.
 int CompareUseCounts(const void* a, const void* b);
 
+// The name of the profile made when the file holds none: the language file's MP_DEFNAME,
+// handed in by the texts (the key itself until then).
+void SetDefaultProfileName(const char16_t* (*name)());
+
 // Every profile and the current one. An index argument below 0 means the current profile.
 class CProfileList {
 public:

@@ -5,10 +5,11 @@
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
 #include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Sprite.h"
+#include "ui/LoadingScreen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,16 @@ UIMenuManager* g_MenuManager = nullptr;
 namespace {
 
 constexpr const char* kDefaultTexture = "textures\\engine\\default.jpg";
+
+// The HUD and the in-match screens over the match frame.
+const RenderOverlaySource kMenuOverlay = {
+    [] { return g_MenuManager && g_MenuManager->IsBackgroundShown(); },
+    [] {
+        if (g_MenuManager) g_MenuManager->DrawInGame();
+    },
+};
+const bool kMenuOverlaySet = (SetRenderOverlay(&kMenuOverlay), true);
+const bool kLoadingScreenSet = (SetLoadingScreen(&kLoadingScreen), true);
 
 }  // namespace
 
@@ -163,18 +174,6 @@ UIMenuManager::~UIMenuManager() {
     g_UIFont = nullptr;
 }
 
-void UIMenuManager::Init() {
-    cursorTexture = new UITexture("textures\\menu\\cursor.png", true);
-    backgroundTexture = new UITexture("textures\\menu\\back.jpg", true);
-    cursorImage = new UIImage(0, 0, 0, 64, 64, 0, 0, 64, 64, cursorTexture, 1, 1, 0);
-    fadeImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 2, 2, nullptr, 1, 1, 0);
-    backgroundImage = new UIImage(0, 0, 0, 1024, 768, 0, 0, 1024, 768, backgroundTexture, 1, 1, 0);
-    CreateScreens(*this);
-    menuMain->Show();
-    menuProfile->Show();
-    if (g_ParentalLockSettings.lockOn) menuLogin->Show();
-}
-
 void UIMenuManager::Push(UIMenu* screen) {
     stack.push_back(screen);
 }
@@ -187,19 +186,6 @@ void UIMenuManager::Pop(UIMenu* screen) {
         }
     }
     if (!stack.empty()) stack.back()->LoadTextures();
-}
-
-bool UIMenuManager::IsBackgroundShown() const {
-    const UIMenu* top = Top();
-    if (!top) return true;
-    const UIMenu* const overlays[] = {
-        static_cast<UIMenu*>(menuHUD),       static_cast<UIMenu*>(menuGame),
-        static_cast<UIMenu*>(menuHelpp),     static_cast<UIMenu*>(menuNewLocation),
-        static_cast<UIMenu*>(menuNewWeapon), static_cast<UIMenu*>(menuNewFighter),
-        static_cast<UIMenu*>(menuNewCombo)};
-    for (const UIMenu* m : overlays)
-        if (m && m == top) return false;
-    return true;
 }
 
 void UIMenuManager::SetFadeColor(float a, float r, float g, float b) {
@@ -220,6 +206,38 @@ void UIMenuManager::OnResetDevice() {
     UIText::CreateSharedResources();
     if (cursorTexture) cursorTexture->OnResetDevice();
     if (backgroundTexture) backgroundTexture->OnResetDevice();
+}
+
+void ClearScreenFields(UIMenuManager& m) {
+    m.menuMain = nullptr;
+    m.menuOptions = nullptr;
+    m.menuCredits = nullptr;
+    m.menuSound = nullptr;
+    m.menuVideo = nullptr;
+    m.menuControl = nullptr;
+    m.menuOnePlayer = nullptr;
+    m.menuTwoPlayers = nullptr;
+    m.menuProfile = nullptr;
+    m.menuLocation = nullptr;
+    m.menuFighters = nullptr;
+    m.menuWeapons = nullptr;
+    m.menuLogin = nullptr;
+    m.menuOther = nullptr;
+    m.menuSpis = nullptr;
+    m.menuKariera = nullptr;
+    m.menuCharacter = nullptr;
+    m.menuStatistic = nullptr;
+    m.menuDifficulty = nullptr;
+    m.menuYesNo = nullptr;
+    m.menuOK = nullptr;
+    m.menuHUD = nullptr;
+    m.menuGame = nullptr;
+    m.menuHelpp = nullptr;
+    m.menuNewCombo = nullptr;
+    m.menuNewLocation = nullptr;
+    m.menuNewWeapon = nullptr;
+    m.menuNewFighter = nullptr;
+    m.menuStory = nullptr;
 }
 
 void UIMenuManager::DeleteScreens() {
@@ -289,8 +307,7 @@ void UIMenuManager::Update() {
     UICover cover;
     if (top) top->CoverBackground(cover);
     if (!cover.All()) DrawBackground(&cover);
-    const bool fades =
-        top && (top == static_cast<UIMenu*>(menuStory) || top == static_cast<UIMenu*>(menuCredits));
+    const bool fades = IsStoryOrCredits(top);
     if (top) top->Update();
     inFrame = false;
     if (releasePending) {
@@ -302,8 +319,7 @@ void UIMenuManager::Update() {
             fadeImage->Draw();
         }
         UIMenu* now = Top();
-        if (now != static_cast<UIMenu*>(menuStory) && now != static_cast<UIMenu*>(menuCredits))
-            DrawCursor();
+        if (!IsStoryOrCredits(now)) DrawCursor();
     }
     g_pDevice->EndScene();
     if (g_pDevice->Present() == kDeviceLost) g_DeviceLost = 1;
@@ -314,7 +330,7 @@ void UIMenuManager::DrawInGame() {
     SetMenuRenderStates();
     UIMenu* top = Top();
     if (!top) return;
-    if (top != static_cast<UIMenu*>(menuHUD) && stack.size() >= 2)
+    if (!IsHud(top) && stack.size() >= 2)
         stack[stack.size() - 2]->DrawControls();
     if (IsBackgroundShown()) DrawBackground();
     inFrame = true;

@@ -36,6 +36,8 @@ class MenuDifficulty;
 class MenuKariera;
 class MenuStory;
 
+// The manager knows its screens by type; what it does with them by type (making them, the
+// first screens shown, the overlays and the screens that fade) lives with the screens.
 class UIMenuManager {
 public:
     UIMenuManager();
@@ -99,6 +101,9 @@ public:
 
 private:
     void DeleteScreens();
+    // The story and the credits fade and hide the cursor.
+    bool IsStoryOrCredits(const UIMenu* screen) const;
+    bool IsHud(const UIMenu* screen) const;
     void DrawCursor();
     // Leaves out the cells the cover marks.
     void DrawBackground(const UICover* cover = nullptr);
@@ -108,7 +113,9 @@ private:
 
 extern UIMenuManager* g_MenuManager;
 
+// Clears the manager's screen fields (the screens themselves are deleted by the caller).
+void ClearScreenFields(UIMenuManager& manager);
+
 // The device states of 2D menu drawing.
 void SetMenuRenderStates();
 
-#include "menus/Menus.h"

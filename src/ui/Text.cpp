@@ -1,6 +1,7 @@
 #include "ui/Text.h"
 
 #include "platform/text/Ini.h"
+#include "profile/Profile.h"
 
 #include <string_view>
 
@@ -47,3 +48,10 @@ int32_t GetLanguage() {
         if (std::u16string_view(g_MenuTextBuffer) == c.text) return c.value;
     return LanguagePL;
 }
+
+namespace {
+
+const bool kDefaultProfileNameSet =
+    (SetDefaultProfileName([] { return GetMenuText(u"MP_DEFNAME", nullptr); }), true);
+
+}  // namespace

@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/sound/GameAudio.h"
 #include "engine/sound/Sfx.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/window/InputDevices.h"
 #include "ui/Text.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/physics/OdeConvert.h"
+#include "engine/physics/PhysStep.h"
 #include "engine/sound/Sfx.h"
-#include "game/World.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 
 #include "Config.h"
 #include "engine/physics/OdeConvert.h"
+#include "engine/physics/PhysStep.h"
 #include "engine/render/MeshObject.h"
-#include "game/ArenaFile.h"
-#include "game/World.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -99,6 +98,19 @@ Vec3 RecordVec(const float* v) {
 }  // namespace
 
 PhysMeshHooks g_PhysMeshHooks = {MeshTriangles, MeshWorldMatrix, MeshPhysObject};
+
+std::vector<Box6> PhysicsBoxes(const CPhysObject* object) {
+    std::vector<Box6> boxes;
+    if (!object || !object->geoms) return boxes;
+    for (int32_t i = 0; i < object->geomCount; ++i) {
+        if (!object->geoms[i]) continue;
+        dReal aabb[6];
+        dGeomGetAABB(object->geoms[i], aabb);
+        boxes.push_back({float(aabb[0]), float(aabb[2]), float(aabb[4]), float(aabb[1]),
+                         float(aabb[3]), float(aabb[5])});
+    }
+    return boxes;
+}
 CPhysObject g_DummyPhysObject;
 
 PhysCategory PhysCategoryOf(int32_t type) {

@@ -5,10 +5,12 @@
 #include <new>
 #include <utility>
 
-#include "Fighter/FighterBody.h"
+#include "engine/physics/FighterContacts.h"
 #include "engine/physics/OdeConvert.h"
+#include "engine/physics/PhysStep.h"
 
 FighterContactFeedback g_FighterContactFeedback[2];
+double g_PhysicsStep = 0;
 
 namespace {
 
@@ -219,13 +221,13 @@ CPhysObject* CPhysWorld::FindObject(uint32_t arenaId) const {
 void CPhysWorld::Step(double dt) {
     if (!(dt > 0)) return;
     for (CFighterCollider* c : colliders) c->ReadContacts();
-    for (CFighterBody* fb : fighterBodies) {
+    for (CFighterContacts* fb : fighterBodies) {
         if (!fb) continue;
         fb->propDepth = 0;
         fb->propBodies[0] = fb->propBodies[1] = nullptr;
         fb->hitSpeed = 0;
     }
-    for (CFighterBody* fb : fighterBodies)
+    for (CFighterContacts* fb : fighterBodies)
         if (fb) fb->UpdateRays();
 
     dSpaceCollide(space, this, NearCallback);
@@ -233,7 +235,7 @@ void CPhysWorld::Step(double dt) {
 
     for (int f = 0; f < 2; ++f) {
         FighterContactFeedback& fc = g_FighterContactFeedback[f];
-        CFighterBody* fb = fighterBodies[f];
+        CFighterContacts* fb = fighterBodies[f];
         if (fb) {
             Vec3 sum{}, strongestAt{};
             float strongest = 0;
@@ -380,7 +382,7 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
             int f = FighterOfPart(b->type);
             FighterContactFeedback& fc = g_FighterContactFeedback[f];
             if (fc.count < kMaxFighterFeedback) dJointSetFeedback(contact, &fc.records[fc.count++]);
-            CFighterBody* fb = fighterBodies[f];
+            CFighterContacts* fb = fighterBodies[f];
             if (fb && c.geom.depth > fb->propDepth) {
                 fb->propDepth = static_cast<float>(c.geom.depth);
                 Store(fb->propNormal, normal);
@@ -390,7 +392,7 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
             }
         }
         if (IsAnimatedPart(a->type) && b->type == PhysWeapon && b->subId == 0 && b->body) {
-            CFighterBody* fb = fighterBodies[FighterOfPart(a->type)];
+            CFighterContacts* fb = fighterBodies[FighterOfPart(a->type)];
             float speed = Vec3Length(Vec3FromOde(dBodyGetLinearVel(b->body)));
             if (fb && speed > fb->hitSpeed) {
                 fb->hitWeapon = static_cast<CWeapon*>(b->owner);

@@ -8,7 +8,7 @@
 #include "engine/physics/PhysJoint.h"
 #include "engine/physics/PhysObject.h"
 
-class CFighterBody;
+class CFighterContacts;
 
 // ODE is started once for the process and closed once at exit.
 void PhysicsInit();
@@ -47,7 +47,7 @@ public:
     CPhysJoint* jointsHead = nullptr;
     CPhysJoint* jointsTail = nullptr;
     CPhysObject* floor = nullptr;
-    CFighterBody* fighterBodies[2] = {nullptr, nullptr};
+    CFighterContacts* fighterBodies[2] = {nullptr, nullptr};
     CFighterCollider* colliders[2] = {nullptr, nullptr};
     dWorldID world = nullptr;
     dSpaceID space = nullptr;

@@ -3,7 +3,7 @@
 #include "engine/render/MeshObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/gfx/Effect.h"
 #include "platform/text/Text.h"
 

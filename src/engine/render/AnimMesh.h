@@ -1,7 +1,7 @@
 #pragma once
 // The skinned, animated character mesh: one shared skeleton with all animation sets drives
 // whichever visible model is loaded beside it, bound bone by bone by frame name.
-#include "Fighter/MoveDef.h"
+#include "engine/render/MoveDef.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/xfile/XHierarchy.h"

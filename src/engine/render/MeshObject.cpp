@@ -1,10 +1,9 @@
 #include "engine/render/MeshObject.h"
 
-#include "engine/physics/PhysObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
-#include "game/Camera.h"
-#include "kestrune.h"
+#include "engine/render/View.h"
+#include "Common.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/Effect.h"
 #include "platform/text/Text.h"
@@ -28,25 +27,12 @@ CMaterial* RequestMaterial(const char* key, const char* lightmap, const char* sp
 namespace {
 
 bool CameraSeesBox(const float* boxMin, const float* boxMax) {
-    return g_Camera.IsBoxVisible(boxMin, boxMax);
+    return g_View.IsBoxVisible(boxMin, boxMax);
 }
 
 constexpr const char* kDefaultCube = "textures\\engine\\default_CM.dds";
 
 }  // namespace
-
-std::vector<Box6> PhysicsBoxes(const CPhysObject* object) {
-    std::vector<Box6> boxes;
-    if (!object || !object->geoms) return boxes;
-    for (int32_t i = 0; i < object->geomCount; ++i) {
-        if (!object->geoms[i]) continue;
-        dReal aabb[6];
-        dGeomGetAABB(object->geoms[i], aabb);
-        boxes.push_back({float(aabb[0]), float(aabb[2]), float(aabb[4]), float(aabb[1]),
-                         float(aabb[3]), float(aabb[5])});
-    }
-    return boxes;
-}
 
 std::string LightmapMeshName(const std::string& path) {
     if (path.size() < 2) return {};

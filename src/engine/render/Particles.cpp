@@ -6,7 +6,7 @@
 
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
-#include "game/Camera.h"
+#include "engine/render/View.h"
 #include "platform/gfx/Effect.h"
 #include "platform/sys/Sys.h"
 
@@ -76,7 +76,7 @@ void CParticle::Update(float dt) {
 }
 
 void CParticle::SetBillboard() {
-    Vec3 eye = g_Camera.GetEye();
+    Vec3 eye = g_View.eye;
     float dx = position[0] - eye.x, dy = position[1] - eye.y, dz = position[2] - eye.z;
     float pitch = dx == 0 && dz == 0 ? kPi32 / 2 : std::atan(dy / std::sqrt(dx * dx + dz * dz));
     float yaw = 0;

@@ -10,11 +10,9 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/ResourceManager.h"
-#include "game/Camera.h"
-#include "game/World.h"
+#include "engine/render/View.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Font.h"
-#include "ui/MenuManager.h"
 
 GfxDevice* g_pDevice = nullptr;
 Caps* g_pDeviceCaps = nullptr;
@@ -37,6 +35,8 @@ void ExitAtOnce() {
     std::_Exit(0);
 }
 DeviceLostExit g_deviceLostExit = ExitAtOnce;
+const RenderSceneSource* g_scene = nullptr;
+const RenderOverlaySource* g_overlay = nullptr;
 
 struct QuadVertex {
     float x, y, z, u, v;
@@ -67,10 +67,19 @@ void DrawOverlayPass(uint32_t pass, uint32_t textureFactor, float t) {
 
 const CLight& WorldLight() {
     static const CLight defaults;
-    return g_World.light ? *g_World.light : defaults;
+    const CLight* light = g_scene ? g_scene->light() : nullptr;
+    return light ? *light : defaults;
 }
 
 }  // namespace
+
+void SetRenderScene(const RenderSceneSource* scene) {
+    g_scene = scene;
+}
+
+void SetRenderOverlay(const RenderOverlaySource* overlay) {
+    g_overlay = overlay;
+}
 
 void SetDeviceLostExit(DeviceLostExit handler) {
     g_deviceLostExit = handler ? handler : ExitAtOnce;
@@ -158,7 +167,7 @@ HResult Init3D(WindowHandle window) {
     g_PresentParams.backBufferHeight = g_VideoSettings.height;
     g_PresentParams.windowed = !g_VideoSettings.fullscreen;
     g_PresentParams.immediate = true;
-    g_Camera.SetAspect(float(g_VideoSettings.width) / float(g_VideoSettings.height));
+    if (g_scene) g_scene->setAspect(float(g_VideoSettings.width) / float(g_VideoSettings.height));
     WindowSetMode(window, g_VideoSettings.width, g_VideoSettings.height,
                   g_VideoSettings.fullscreen != 0);
     if (Failed(GfxDevice::Create(window, g_PresentParams, &g_pDevice))) return kFail;
@@ -218,17 +227,17 @@ void Shutdown3D() {
 
 void RenderShadows() {
     if (!g_VideoSettings.dynamicShadows || !g_pShadowEffect) return;
-    g_World.RenderShadowVolumes();
+    if (g_scene) g_scene->drawShadowVolumes();
     Vec4 ambient;
     WorldLight().GetAmbient(ambient);
-    DrawOverlayPass(2, ColourFromFloats(ambient), std::tan(g_Camera.GetFov() / 2));
+    DrawOverlayPass(2, ColourFromFloats(ambient), std::tan(g_View.fov / 2));
 }
 
 void RenderFade() {
     if (!(g_ScreenFade > 0) || !g_pShadowEffect) return;
     if (g_ScreenFade > 1) g_ScreenFade = 1;
     uint32_t factor = uint32_t(uint8_t(int(g_ScreenFade * 255.0f))) << 24;
-    DrawOverlayPass(4, factor, std::tan(g_Camera.GetFov() / 2) + 0.1f);
+    DrawOverlayPass(4, factor, std::tan(g_View.fov / 2) + 0.1f);
 }
 
 void DrawHelpText() {
@@ -240,12 +249,12 @@ void DrawHelpText() {
 void RenderFrame() {
     if (!g_pDevice) return;
     if (Succeeded(g_pDevice->BeginScene())) {
-        if (!g_MenuManager || !g_MenuManager->IsBackgroundShown()) {
+        if (!g_overlay || !g_overlay->hidesScene()) {
             RenderScene();
             DrawHelpText();
             g_DebugWatch.Draw();
         }
-        if (g_MenuManager) g_MenuManager->DrawInGame();
+        if (g_overlay) g_overlay->draw();
         g_pDevice->EndScene();
     }
     if (g_pDevice->Present() == kDeviceLost) g_deviceLostExit();
@@ -253,8 +262,8 @@ void RenderFrame() {
 
 void RenderScene() {
     g_pDevice->Clear(1 | 2 | 4, kClearColour, 1.0f, 0);
-    g_Camera.Apply();
-    Vec3 eye = g_Camera.GetEye();
+    if (g_scene) g_scene->applyView();
+    Vec3 eye = g_View.eye;
     Vec4 light;
     WorldLight().GetVector(light);
     g_ResourceManager.SetFloatAll("Time", float(g_Timer.GetTime()));
@@ -269,7 +278,7 @@ void RenderScene() {
     g_pDevice->SetRenderState(RS::ZWriteEnable, 1);
     ApplyTextureFilter(g_pDevice, g_VideoSettings.textureFilter);
     g_Fog.Apply(g_pDevice);
-    g_World.Render();
+    if (g_scene) g_scene->draw();
     RenderShadows();
     RenderFade();
 }

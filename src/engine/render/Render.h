@@ -7,6 +7,7 @@
 #include "platform/sys/Result.h"
 #include "platform/window/Window.h"
 
+class CLight;
 class GfxEffect;
 class GfxFont;
 class GfxSurface;
@@ -55,6 +56,23 @@ DisplayMode ConfiguredDisplayMode();
 int ClampTextureFilter(int filter, uint32_t maxAnisotropy);
 // Sampler 0's filters for a texture filter setting (0 bilinear .. 6 anisotropic x32).
 void ApplyTextureFilter(GfxDevice* device, int filter);
+// What a match frame shows, handed to the renderer from above: the camera that places the
+// view (it writes the matrices and g_View), the world, its shadow volumes and its light.
+struct RenderSceneSource {
+    void (*setAspect)(float aspect);
+    void (*applyView)();
+    void (*draw)();
+    void (*drawShadowVolumes)();
+    const CLight* (*light)();
+};
+// What is drawn over a match frame: the screens on top, and whether they hide the scene.
+struct RenderOverlaySource {
+    bool (*hidesScene)();
+    void (*draw)();
+};
+void SetRenderScene(const RenderSceneSource* scene);
+void SetRenderOverlay(const RenderOverlaySource* overlay);
+
 // Called when presenting reports the device lost during a match; ends the process.
 using DeviceLostExit = void (*)();
 void SetDeviceLostExit(DeviceLostExit handler);

@@ -2,7 +2,7 @@
 
 #include "engine/render/Render.h"
 #include "engine/sound/Sfx.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/video/MediaGraph.h"
 
 CVideoPlayer::~CVideoPlayer() {

@@ -1,17 +1,13 @@
 #include "engine/sound/GameAudio.h"
 
-#include "game/GameSettings.h"
-
 #include "Config.h"
 #include "engine/input/Timer.h"
 #include "engine/sound/Sfx.h"
-#include "game/GameSettings.h"
-#include "kestrune.h"
+#include "Common.h"
 #include "platform/cdaudio/CDAudio.h"
 #include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
 #include "platform/text/Text.h"
-#include "ui/MenuManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -96,15 +92,8 @@ const char* const kLocationTracks[8] = {
     ".\\sounds\\Musics\\klatka.ogg",     ".\\sounds\\Musics\\fabryka.ogg",
 };
 
-int MatchLocation() {
-    return g_GameSettings.location;
-}
-
-// Whether the credits screen is on top of the screen stack.
-bool CreditsOnTop() {
-    return g_MenuManager && g_MenuManager->menuCredits &&
-           g_MenuManager->Top() == g_MenuManager->menuCredits;
-}
+int (*g_musicLocation)() = nullptr;
+bool (*g_creditsShown)() = nullptr;
 
 SfxParams MenuSoundParams() {
     SfxParams p;
@@ -217,7 +206,8 @@ void UpdateSound() {
 void PlayMusic() {
     if (g_SoundSettings.musicSource != MusicGame || !g_SoundAvailable || !g_pSfxManager) return;
     DeleteMusic(g_MusicPlaylist.music);
-    const char* track = MusicTrackFor(g_GameState, MatchLocation(), CreditsOnTop());
+    const char* track = MusicTrackFor(g_GameState, g_musicLocation ? g_musicLocation() : 0,
+                                      g_creditsShown && g_creditsShown());
     if (!track) return;
     const SfxParams p = MusicParams(true);
     g_MusicPlaylist.music = new CSfx(g_pSfxManager, track, &p);
@@ -291,4 +281,12 @@ void CMusicPlaylist::Advance(bool random) {
 
 void CMusicPlaylist::StopMusic() {
     DeleteMusic(music);
+}
+
+void SetMusicLocationSource(int (*location)()) {
+    g_musicLocation = location;
+}
+
+void SetCreditsShownSource(bool (*creditsShown)()) {
+    g_creditsShown = creditsShown;
 }

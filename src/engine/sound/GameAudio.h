@@ -56,3 +56,7 @@ void LoadFighterSoundSet(const char16_t* folder, int player);
 // The game track for a game state: by location while loading or in a match (null for an
 // unknown location), else the credits or the menu track.
 const char* MusicTrackFor(int gameState, int location, bool creditsOnTop);
+// What the game music reads from above: the match's location, and whether the credits screen
+// is on top; the match settings and the menu manager hand them in.
+void SetMusicLocationSource(int (*location)());
+void SetCreditsShownSource(bool (*creditsShown)());

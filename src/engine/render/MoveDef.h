@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// One row of a fighter's move table.
+// One row of a fighter's move table; the animated mesh fills its animation part.
 struct MoveDef {
     int32_t animSet = 0;
     double duration = 0;

@@ -1,0 +1,5 @@
+#pragma once
+#include "Load.h"
+
+// The loading screen the menu manager hands the loader.
+extern const LoadingScreenSource kLoadingScreen;
