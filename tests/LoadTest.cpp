@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -14,12 +15,16 @@
 #include "MatchDataTest.h"
 #include "TestSupport.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/sound/GameAudio.h"
+#include "engine/sound/Sfx.h"
+#include "engine/sound/SoundTestUtil.h"
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
 #include "game/World.h"
 #include "kestrune.h"
 #include "platform/fs/Path.h"
 #include "platform/sys/Sys.h"
+#include "platform/text/Text.h"
 #include "profile/Profile.h"
 
 namespace {
@@ -153,6 +158,30 @@ TEST_F(LoadTest, StartWeaponsComeLastInTheWeaponListPlayerOnesFirst) {
         if (c.p2) EXPECT_EQ(f2->weapon->type, c.p2);
         g_World.Unload();
     }
+}
+
+TEST_F(LoadTest, TheLocationsMusicStartsAndStartWeaponsSoundAsAGasPipe) {
+    if (!UseNullDevice()) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
+    ASSERT_TRUE(FileExists("Sounds\\weapon\\mlotek.ogg")) << "each weapon has its own sound";
+    SetDefaultConfig();
+    g_SoundSettings.musicSource = MusicGame;
+    g_GameState = StateMenus;
+    ASSERT_TRUE(Succeeded(InitSound(nullptr)));
+    SetUpComputerMatch(LocationBudowa, 2);
+    g_GameSettings.p1Weapon = WeaponMlotek;
+    g_GameState = StateLoading;
+    ASSERT_EQ(Load(), kOk);
+    ASSERT_NE(g_MusicPlaylist.music, nullptr);
+    EXPECT_EQ(Utf16ToUtf8(g_MusicPlaylist.music->FileName()), ".\\sounds\\Musics\\budowa.ogg");
+    CWeapon* w = g_World.fighter1->weapon;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->physics->sound, nullptr);
+    EXPECT_EQ(Utf16ToUtf8(w->physics->sound->FileName()), "Sounds\\weapon\\gaspipe.ogg");
+    const auto& game = g_pSfxManager->gameSounds;
+    EXPECT_NE(std::find(game.begin(), game.end(), w->physics->sound), game.end());
+    g_World.Unload();
+    ShutdownSound();
+    SetDefaultConfig();
 }
 
 TEST_F(LoadTest, AMissingOrDamagedArenaGoesBackToTheMenus) {

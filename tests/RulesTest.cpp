@@ -66,6 +66,7 @@ protected:
         f.body->ragdoll = 1;
     }
     static double Step() { return kFrameMs / 1000.0 * 1.05; }
+    static bool Frozen(const CFighter& f) { return !dBodyIsEnabled(f.body->parts[2]->body); }
     ProfileRecord* profile = nullptr;
 };
 
@@ -116,6 +117,7 @@ TEST_F(RulesTest, TheCountInFillsTheBarsInOneSecondExceptInPractice) {
         EXPECT_NEAR(g_GameSettings.p2ShownHealth, t * 60, 1e-3);
         double rest = RunPhase();
         EXPECT_GT(24 * Step() + rest, 1.0);
+        EXPECT_LE(24 * Step() + rest, 1.0 + Step() + 1e-6);
         EXPECT_EQ(g_GameSettings.phase, PhaseFight);
         EXPECT_FLOAT_EQ(g_GameSettings.p1ShownHealth, 80);
         EXPECT_FLOAT_EQ(g_GameSettings.p2ShownHealth, 60);
@@ -159,7 +161,15 @@ TEST_P(RulesGameTest, RoundsPauseThreeSecondsAndTheDecidingKnockOutEndsTheGame) 
         Frame();
         if (i + 1 < c.knockOuts.size()) {
             ASSERT_EQ(g_GameSettings.phase, PhaseRoundOver);
-            double pause = RunPhase();
+            // Clear for two seconds, then black over the last one.
+            double pause = 0;
+            while (g_GameSettings.phase == PhaseRoundOver && pause < 30) {
+                Frame();
+                pause += g_Timer.GetDelta();
+                if (g_GameSettings.phase == PhaseRoundOver)
+                    ASSERT_NEAR(g_ScreenFade, std::max(0.0f, g_RulesTimer - 2), 1e-5) << pause;
+            }
+            EXPECT_GT(g_ScreenFade, 0.95f);
             EXPECT_GT(pause, 3.0);
             EXPECT_LE(pause, 3.0 + Step() + 1e-6);
             EXPECT_EQ(g_GameSettings.phase, PhaseCountIn);
@@ -178,13 +188,22 @@ TEST_P(RulesGameTest, RoundsPauseThreeSecondsAndTheDecidingKnockOutEndsTheGame) 
     }
     // The poses play; after 2 s the bodies freeze; after 5 s the game waits for the menu.
     double spent = 0;
+    while (spent + Step() <= 2.0) {
+        Frame();
+        spent += g_Timer.GetDelta();
+    }
+    EXPECT_FALSE(Frozen(*f1));
+    EXPECT_FALSE(Frozen(*f2));
     while (spent <= 2.0) {
         Frame();
         spent += g_Timer.GetDelta();
     }
+    EXPECT_TRUE(Frozen(*f1));
+    EXPECT_TRUE(Frozen(*f2));
     EXPECT_TRUE(f1->currentMove >= 161 && f1->currentMove <= 163) << f1->currentMove;
     double over = spent + RunPhase();
     EXPECT_GT(over, 5.0);
+    EXPECT_LE(over, 5.0 + Step() + 1e-6);
     EXPECT_EQ(g_GameSettings.phase, PhaseFinished);
     EXPECT_EQ(profile->gamesPerLocation[LocationBudowa], 1);
 }
@@ -198,6 +217,32 @@ INSTANTIATE_TEST_SUITE_P(
                       GameCase{
                           "Practice", GameModePracticeOnePlayer, 3, {2, 2, 2}, 1, 3, 0, -1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RulesTest, AKnockOutWaitsForTheWinnersComboToEnd) {
+    Frame();
+    RunPhase();
+    RunPhase();
+    ASSERT_EQ(g_GameSettings.phase, PhaseFight);
+    struct Case {
+        CFighter* loser;
+        CFighter* winner;
+    };
+    for (const Case& c : {Case{f1.get(), f2.get()}, Case{f2.get(), f1.get()}}) {
+        SCOPED_TRACE(c.loser == f1.get() ? "player 1 down" : "player 2 down");
+        g_GameSettings.phase = PhaseFight;
+        g_GameSettings.p1RoundWins = g_GameSettings.p2RoundWins = 0;
+        f1->body->ragdoll = f2->body->ragdoll = 0;
+        c.loser->health = 100;
+        c.winner->currentMove = MoveCombo1Attack;
+        Down(*c.loser);
+        for (int i = 0; i < 5; ++i) Frame();
+        EXPECT_EQ(g_GameSettings.phase, PhaseFight);
+        EXPECT_EQ(g_GameSettings.p1RoundWins + g_GameSettings.p2RoundWins, 0);
+        c.winner->currentMove = MoveStand;
+        Frame();
+        EXPECT_EQ(g_GameSettings.phase, PhaseRoundOver);
+    }
+}
 
 TEST_F(RulesTest, SurvivalClimbsTheLadderCarryingHealthAndBothDownEndsTheRunOnce) {
     g_GameSettings.mode = GameModeSurvival;
@@ -353,6 +398,21 @@ TEST_F(RulesTest, AWonStoryFightUnlocksInOrderThenUpdatesTheProfileAndLeaves) {
     EXPECT_EQ(profile->storyProgress, 5);
     EXPECT_EQ(profile->points, 110);
     EXPECT_EQ(g_GameState, StateMenus);
+}
+
+TEST_F(RulesTest, AWonStoryFightUnlocksOnlyThePromisedFighter) {
+    g_GameSettings.mode = GameModeStory;
+    g_GameSettings.roundsToWin = 1;
+    g_GameSettings.p1RoundWins = 1;
+    g_GameSettings.p2Type = FighterDres2;
+    profile->storyFighterReward = FighterMetal2;
+    profile->fighterUnlocked[FighterDres2] = 0;
+    profile->fighterUnlocked[FighterMetal2] = 0;
+    g_GameSettings.phase = PhaseUnlockFighter;
+    Frame();
+    EXPECT_EQ(g_GameSettings.phase, PhaseUnlockWeapon);
+    EXPECT_EQ(profile->fighterUnlocked[FighterDres2], 0);
+    EXPECT_EQ(profile->fighterUnlocked[FighterMetal2], 0);
 }
 
 TEST_F(RulesTest, AWonStoryFightAgainstKmiotUnlocksNeitherArenaNorFighterNorAnUnheldCombo) {

@@ -70,6 +70,28 @@ TEST_F(ComboTest, ComboAttacksThatDoNotConnectAreCut) {
     }
 }
 
+TEST_F(ComboTest, EachComboAttackIsCutOnlyPastItsOwnShare) {
+    struct Case {
+        MoveId attack;
+        double fraction;
+    };
+    const Case cases[] = {
+        {131, 0.27}, {133, 0.6},  {135, 0.4}, {137, 0.2},  {139, 0.25}, {141, 0.2},
+        {143, 0.25}, {145, 0.45}, {147, 0.2}, {149, 0.47}, {151, 0.5},  {153, 0.51},
+    };
+    for (const Case& c : cases) {
+        for (double at : {c.fraction - 0.005, c.fraction + 0.005}) {
+            SCOPED_TRACE(testing::Message() << c.attack << " at " << at);
+            // Far out of reach, so every attack's condition for the cut holds.
+            Play(c.attack, at * f1->moves[c.attack].duration);
+            f1->distance = 5;
+            f2->currentMove = MoveStand;
+            f1->UpdateCombo();
+            EXPECT_EQ(f1->lockUntil == float(f1->now), at > c.fraction);
+        }
+    }
+}
+
 TEST_F(ComboTest, ThrowsAndDefencesLetGoOfTheWeapon) {
     struct Case {
         MoveId move;

@@ -478,6 +478,16 @@ TEST_F(FighterAITest, NearestWeaponByDistanceHolderAndDamage) {
 
 TEST_F(FighterAITest, PicksUpAWeaponAtItsFeetOrThrowsAWorseOne) {
     g_GameSettings.aiIq = 100;
+    // Picked up only from under 0.65 m, inside the step's reach of 0.75 m.
+    CWeapon* lying = AddWeapon({5.6f, 0.05f, 0}, 1.5f, 0.3f, 1, 0.2f);
+    for (float d : {0.6f, 0.7f}) {
+        Place(5);
+        dBodySetPosition(lying->physics->body, 5 + d, 0.05f, 0);
+        Refresh(100);
+        EXPECT_EQ(ai->GoForWeapon(lying) == MovePick, d < 0.65f) << d;
+    }
+    ai->ignoredWeapons.clear();
+    dBodySetPosition(lying->physics->body, 20, 0.05f, 20);
     Place(5);
     AddWeapon({5.3f, 0.05f, 0.3f}, 1.5f, 0.3f, 1, 0.2f);
     EXPECT_EQ(ai->Decide(), MovePick);

@@ -128,6 +128,51 @@ TEST_F(HitTest, AttackPostureHeightAndBlockDecideTheOutcome) {
     }
 }
 
+TEST_F(HitTest, NothingLandsBeforeTheWindowOpens) {
+    for (const HitCase& c : kHitCases) {
+        if (c.reaction == MoveNone || c.at >= 0) continue;
+        SCOPED_TRACE(testing::Message() << "attack " << c.attack << " on " << c.defender);
+        Defend(c.defender, c.pelvis);
+        const MoveDef& m = f1->moves[c.attack];
+        Attack(c.attack, 0.9 * m.hitStart / m.duration);
+        f1->CheckHit();
+        EXPECT_EQ(f1->attackPending, 1);
+        EXPECT_EQ(f2->health, 100);
+    }
+}
+
+TEST_F(HitTest, AWeaponsDamageBonusAddsToItsOwnMovesOnly) {
+    BareWeapon bar;
+    bar.reach = 0.3f;
+    bar.type = WeaponPret;
+    struct Case {
+        MoveId attack;  // as played armed
+        bool bonus;
+    };
+    const Case cases[] = {
+        {31, true},   {37, true},   {100, true},  {120, true},  {72, true},   {78, true},
+        {143, true},  {145, true},  {147, true},  {149, true},  {151, true},  {153, true},
+        {43, false},  {47, false},  {84, false},  {88, false},  {106, false}, {112, false},
+        {116, false}, {131, false}, {135, false}, {139, false},
+    };
+    f1->weapon = &bar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attack);
+        float damage[2];
+        for (int i = 0; i < 2; ++i) {
+            bar.damageBonus = i ? 0.2f : 0.0f;
+            Defend(MoveStand, 1.0f);
+            Attack(c.attack);
+            f1->CheckHit();
+            ASSERT_EQ(f1->attackPending, 0);
+            damage[i] = 100 - f2->health;
+        }
+        // Strength 0.5, and 0.7 with the bonus.
+        EXPECT_NEAR(damage[1] / damage[0], c.bonus ? 0.7f / 0.5f : 1.0f, 1e-4);
+    }
+    f1->weapon = nullptr;
+}
+
 TEST_F(HitTest, MissesOutsideReachOrWindowStayPendingAndLandLater) {
     Defend(MoveStand, 1.0f);
     Attack(MovePunch1R);
@@ -256,6 +301,7 @@ TEST_F(HitTest, HardestComputerJumpKickKnocksPlayerOneOut) {
         float expectedHealth;
     };
     for (const Case& c : {Case{MoveStand, -1}, Case{MoveBlockHold, 100 - 1.6f * kB - 20}}) {
+        g_GameSettings.aiIq = 100;
         f1->currentMove = c.defender;
         f1->health = 100;
         f2->currentMove = MoveJumpKick2;
@@ -265,6 +311,13 @@ TEST_F(HitTest, HardestComputerJumpKickKnocksPlayerOneOut) {
         f2->distance = 1;
         f2->CheckHit();
         EXPECT_NEAR(f1->health, c.expectedHealth, 1e-4);
+        // One row below the hardest, only the kick's own damage.
+        g_GameSettings.aiIq = 99;
+        f1->currentMove = c.defender;
+        f1->health = 100;
+        f2->attackPending = 1;
+        f2->CheckHit();
+        EXPECT_NEAR(100 - f1->health, c.defender == MoveStand ? 1.6f * kN : 1.6f * kB, 1e-4);
     }
     // Player 1's own jump kick only does its damage.
     Defend(MoveStand, 1.0f);

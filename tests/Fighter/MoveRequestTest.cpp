@@ -68,9 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                  -1,
                  {{Clock::Stay, 0, 29, 29},
                   {Clock::Fraction, 0.5, 29, 29},
-                  {Clock::Fraction, 0.7, 29, 30},
+                  {Clock::Fraction, 0.64, 29, 29},
+                  {Clock::Fraction, 0.69, 29, 30},
                   {Clock::Fraction, 0.2, 29, 30},
-                  {Clock::Fraction, 0.7, 29, 29}}},
+                  {Clock::Fraction, 0.64, 29, 30},
+                  {Clock::Fraction, 0.69, 29, 29}}},
         // Equal-priority attacks chain only in the last 0.1 s of the lock.
         GateCase{"attacks_chain_late",
                  -1,
@@ -271,4 +273,30 @@ TEST_F(MoveRequestTest, StartPosesWithoutARequest) {
     f.Start();
     EXPECT_EQ(f.currentMove, MoveStandWeapon);
     f.weapon = nullptr;
+}
+
+TEST_F(MoveRequestTest, EachAcceptedMoveLocksForItsOwnTime) {
+    MakeFighters();
+    CFighter& f = *f1;
+    struct Case {
+        MoveId move;
+        double extra;     // seconds the lock adds to the base
+        double quarters;  // the base: this many quarters of the move's duration
+    };
+    const Case cases[] = {
+        {26, 0, 1},     {27, -0.3, 4}, {127, -0.05, 4}, {129, -0.05, 4}, {14, 0, 4},
+        {55, 0, 4},     {67, 0, 4},    {71, 0.2, 4},    {77, 0, 4},      {83, 0, 4},
+        {18, -0.05, 4}, {91, -0.1, 4}, {29, 0, 4},      {36, 0, 4},      {46, 0, 4},
+        {42, 0.3, 4},   {32, -0.05, 4}, {44, -0.05, 4}, {113, -0.05, 4}, {8, -0.05, 4},
+        {60, -0.05, 4}, {131, -0.05, 4}, {155, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        f.SetMove(MoveStand);
+        f.Update(5);
+        f.SetMove(c.move);
+        ASSERT_EQ(f.currentMove, c.move);
+        const double expected = f.moves[c.move].duration * c.quarters / 4 + c.extra;
+        EXPECT_NEAR(f.lockUntil - f.now, expected, 1e-4);
+    }
 }

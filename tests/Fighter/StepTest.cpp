@@ -116,7 +116,10 @@ TEST_F(StepTest, KnockedOutFighterFallsPartWayThroughItsReaction) {
     const Case cases[] = {
         {32, 0.24, 0.26, 15000}, {38, 0.24, 0.26, 15000},  {44, 0.2, 0.3, 10000},
         {73, 0.2, 0.3, 20000},   {136, 0.74, 0.76, 20000}, {134, 0.54, 0.56, 20000},
-        {138, 0.69, 0.71, 0},
+        {132, 0.79, 0.81, 20000}, {138, 0.69, 0.71, 0},    {140, 0.69, 0.71, 10000},
+        {142, 0.69, 0.71, 0},     {144, 0.59, 0.61, 0},    {146, 0.59, 0.61, 0},
+        {148, 0.59, 0.61, 0},     {150, 0.54, 0.56, 20000}, {152, 0.54, 0.56, 10000},
+        {154, 0.59, 0.61, 20000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reaction);
@@ -192,6 +195,16 @@ TEST_F(StepTest, ThrownWeaponsHitByPostureAndHeight) {
     f1->body->hitSpeed = 5;
     f1->Move(0.0, true);
     EXPECT_EQ(f1->health, 100);
+    f1->body->hitSpeed = 6;
+    f1->body->hitPoint[1] = 1.5f;
+    for (double age : {5.5, 4.5}) {
+        SCOPED_TRACE(age);
+        f1->currentMove = 0;
+        f1->health = 100;
+        w->throwTime = float(g_Timer.GetTime() - age);
+        f1->Move(0.0, true);
+        EXPECT_EQ(f1->currentMove, age < 5 ? MovePunch1Reaction : MoveStand);
+    }
 }
 
 TEST_F(StepTest, PairedCombosCloseTheirDistanceSlowly) {
@@ -205,6 +218,27 @@ TEST_F(StepTest, PairedCombosCloseTheirDistanceSlowly) {
         EXPECT_LE(Vec3Length(Pos(*f1) - a), 0.0100001f);
         EXPECT_LE(Vec3Length(Pos(*f2) - b), 0.0100001f);
         EXPECT_GT(Vec3Length(Pos(*f2) - b), 0.0f);
+    }
+}
+
+TEST_F(StepTest, PairedCombosStartAtTheirOwnSpacing) {
+    struct Case {
+        MoveId attack;
+        float spacing;  // the pair's distance at the combo's start
+    };
+    for (const Case& c : {Case{131, 1.0f}, Case{137, 0.9f}, Case{139, 0.9f}, Case{145, 1.0f},
+                          Case{153, 0.8f}}) {
+        SCOPED_TRACE(c.attack);
+        for (float off : {-0.01f, 0.01f}) {
+            Place(*f1, -(c.spacing + off) / 2);
+            Place(*f2, (c.spacing + off) / 2);
+            f1->currentMove = c.attack;
+            f2->currentMove = c.attack + 1;
+            f1->moveStart = f1->skeletonController->GetTime();
+            f1->attackPending = 0;
+            f1->Move(0.0, true);
+            EXPECT_NEAR(f2->position[0] - f1->position[0], c.spacing, 1e-5) << off;
+        }
     }
 }
 

@@ -304,13 +304,15 @@ TEST_F(WorldTest, OverlayStopsTheFrame) {
     g_Timer.Reset();
 }
 
-TEST_F(WorldTest, StartWeaponsGoToTheLastOfTheList) {
+TEST_F(WorldTest, StartWeaponsGoToTheLastOfTheListAndTheRestGoBack) {
     ASSERT_EQ(Load(ArenaFile{}), kOk);
     const float pos[3] = {0, 1, 0}, q[4] = {0, 0, 0, 1};
     for (int i = 0; i < 3; ++i)
         world.weapons.push_back(new CWeapon(world.physics, WeaponPalka, pos, q));
     world.fighter1 = new CFighter(1, 0, 1.0f, 1.0f);
     world.fighter2 = new CFighter(3, 0, 1.0f, 1.0f);
+    const dReal* start = dBodyGetPosition(world.weapons[0]->physics->body);
+    const dReal home[3] = {start[0], start[1], start[2]};
     struct Case {
         int p1, p2;
         int f1Holds, f2Holds;  // index into the list, -1 none
@@ -321,7 +323,11 @@ TEST_F(WorldTest, StartWeaponsGoToTheLastOfTheList) {
     for (const Case& c : cases) {
         g_GameSettings.p1Weapon = c.p1;
         g_GameSettings.p2Weapon = c.p2;
+        // What the last game knocked about goes back where it lay.
+        dBodySetPosition(world.weapons[0]->physics->body, 5, 0.2f, -3);
         world.GiveStartWeapons();
+        const dReal* at = dBodyGetPosition(world.weapons[0]->physics->body);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], home[k], 1e-6) << k;
         EXPECT_EQ(world.fighter1->weapon,
                   c.f1Holds < 0 ? nullptr : world.weapons[size_t(c.f1Holds)]);
         EXPECT_EQ(world.fighter2->weapon,

@@ -2,6 +2,7 @@
 #include "menus/MenuScreenFixture.h"
 
 #include "Fighter/Fighter.h"
+#include "Rules.h"
 #include "game/World.h"
 
 #include <cmath>
@@ -152,6 +153,20 @@ TEST_F(InMatch, ThePauseMenuOffersANewGameOnlyOnceTheGameEnded) {
     EXPECT_EQ(m->Top(), m->menuHUD);
     EXPECT_EQ(g_GameSettings.phase, 0) << "a new game starts";
     EXPECT_EQ(g_GameSettings.overlayOpen, 0);
+}
+
+TEST_F(InMatch, TheEndOfAGameOpensThePauseMenu) {
+    g_GameSettings.phase = PhaseGameOver;
+    g_RulesTimer = 4.9f;
+    Rules();
+    EXPECT_EQ(g_GameSettings.phase, PhaseGameOver);
+    EXPECT_EQ(m->Top(), m->menuHUD);
+    g_RulesTimer = 5.1f;
+    Rules();
+    EXPECT_EQ(g_GameSettings.phase, PhaseFinished);
+    EXPECT_EQ(m->Top(), m->menuGame);
+    EXPECT_EQ(m->menuGame->againButton->visible, 1);
+    EXPECT_EQ(g_GameSettings.overlayOpen, 1);
 }
 
 TEST_F(InMatch, ThePauseMenusQuestionsAndOptions) {

@@ -3,6 +3,9 @@
 
 #include "Config.h"
 #include "engine/input/Input.h"
+#include "engine/sound/GameAudio.h"
+#include "engine/sound/Sfx.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -183,6 +186,19 @@ TEST_F(Credits, EscapeReturnsToTheMainMenu) {
     Frame();
     Tap(kEscape);
     EXPECT_EQ(m->Top(), m->menuMain);
+}
+
+TEST_F(Credits, TheirMusicEndsWithThem) {
+    if (!g_SoundAvailable) GTEST_SKIP() << "no sound device";
+    g_SoundSettings.musicSource = MusicGame;
+    auto track = [] {
+        return g_MusicPlaylist.music ? Utf16ToUtf8(g_MusicPlaylist.music->FileName()) : "";
+    };
+    m->menuCredits->Show();
+    Frame();
+    EXPECT_EQ(track(), ".\\sounds\\Musics\\credits.ogg");
+    Tap(kEscape);
+    EXPECT_EQ(track(), ".\\sounds\\Musics\\menu.ogg");
 }
 
 TEST_F(Credits, CodesUnlockWhatTheyName) {

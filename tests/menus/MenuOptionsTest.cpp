@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GameAudio.h"
+#include "engine/sound/Sfx.h"
 
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,10 @@ TEST_F(Sound, SlidersWriteTheVolumesAtOnce) {
         Tap(kLeft);
         EXPECT_EQ(*volume, 40);
     }
+    // The sounds play at the new volumes at once.
+    EXPECT_FLOAT_EQ(CSfxManager::MasterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(CSfxManager::GroupVolume(SfxWorld), 0.4f);
+    EXPECT_FLOAT_EQ(CSfxManager::GroupVolume(SfxFighter), 0.4f);
 }
 
 TEST_F(Sound, TheMusicFolderIsScannedWhenTheFieldIsLeftNotAtEachKey) {
@@ -191,13 +196,24 @@ TEST_F(Sound, TheMusicFolderIsScannedWhenTheFieldIsLeftNotAtEachKey) {
 }
 
 TEST_F(Sound, FolderControlsOnlyForTheFolderSource) {
-    for (int32_t source : {MusicNone, MusicGame, MusicCD}) {
+    for (int32_t source : {MusicNone, MusicGame, MusicCD, MusicDirectory}) {
         s->sourceOption->list->SetIndex(source);
         Frames(2);  // the music slider follows the source of the frame before
+        const bool folder = source == MusicDirectory;
         EXPECT_EQ(g_SoundSettings.musicSource, source);
-        EXPECT_EQ(s->directoryEdit->enabled, 0) << source;
-        EXPECT_EQ(s->randomBox->enabled, 0) << source;
-        EXPECT_EQ(s->musicSlider->enabled, source == MusicGame ? 1 : 0) << source;
+        EXPECT_EQ(s->directoryEdit->enabled, folder ? 1 : 0) << source;
+        EXPECT_EQ(s->randomBox->enabled, folder ? 1 : 0) << source;
+        EXPECT_EQ(s->musicSlider->enabled, source == MusicGame || folder ? 1 : 0) << source;
+    }
+}
+
+TEST_F(Sound, TheRandomOrderBoxIsStored) {
+    s->sourceOption->list->SetIndex(MusicDirectory);
+    Frame();
+    const uint8_t was = g_SoundSettings.randomOrder;
+    for (uint8_t wanted : {uint8_t(!was), was}) {
+        Activate(s->randomBox);
+        EXPECT_EQ(g_SoundSettings.randomOrder, wanted);
     }
 }
 
@@ -305,6 +321,12 @@ TEST_F(Controls, AKeyPressedOnARowBindsIt) {
     EXPECT_EQ(P(0).keys[SlotPunch1], kG);
     Activate(s.backButton);
     EXPECT_EQ(m->Top(), m->menuOptions);
+    // The new key plays at once.
+    TestPushKey(kG, true);
+    Frame();
+    EXPECT_TRUE(InputActionDown(CtrlPunch1, 1));
+    TestPushKey(kG, false);
+    Frame();
 }
 
 // ---------------------------------------------------------------------------------------

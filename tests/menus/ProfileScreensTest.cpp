@@ -121,12 +121,15 @@ TEST_F(ProfileScreens, DeletingAsksThenLeavesProfileZeroCurrent) {
     ASSERT_EQ(g_Profiles.GetCount(), 1);
     EXPECT_EQ(std::u16string(P().name), u"Player");
     EXPECT_EQ(g_Profiles.GetCurrentIndex(), 0);
+    ASSERT_EQ(s.list->list->ItemCount(), 1) << "the deleted one leaves the list";
+    EXPECT_EQ(s.list->list->items[0], u"Player");
 
     // The last one: only New is left.
     Press(s.deleteButton);
     Press(M().menuYesNo->yesButton);
     Frame();
     EXPECT_EQ(g_Profiles.GetCount(), 0);
+    EXPECT_EQ(s.list->list->ItemCount(), 0);
     for (UIButton* b : {s.okButton, s.editButton, s.deleteButton, s.characterButton})
         EXPECT_EQ(b->enabled, 0);
     EXPECT_EQ(s.list->enabled, 0);
@@ -175,6 +178,13 @@ TEST_F(ProfileScreens, TheSheetsTexts) {
          &MenuCharacter::fighters, "13/13"},
         {"every combo", [](ProfileRecord& p) { memset(p.comboUnlocked, 1, 12); },
          &MenuCharacter::combos, "12/12"},
+        {"hits of every attack",
+         [](ProfileRecord& p) {
+             p.attackUses[AttackPunch1] = 2;
+             p.attackUses[AttackCombo1 + 1] = 3;
+             p.attackUses[AttackWeaponCombo1 + 5] = 4;
+         },
+         &MenuCharacter::hits, "9"},
         {"wins", [](ProfileRecord& p) { p.wins[0] = 2, p.wins[2] = 3, p.fights[1] = 9; },
          &MenuCharacter::wins, "5/9"},
         {"time", [](ProfileRecord& p) { p.playTimeMs = (3 * 3600 + 25 * 60 + 7) * 1000u; },
@@ -241,6 +251,28 @@ TEST_F(ProfileScreens, PointsGoToTheStatsAndSurvivalPointsToHealthFirst) {
     EXPECT_TRUE(Stack().empty());
 }
 
+TEST_F(ProfileScreens, EachStatGrowsUpToAHundred) {
+    MenuCharacter& s = *M().menuCharacter;
+    MenuCharacter::spendMode = 1;
+    s.Show();
+    struct Case {
+        float ProfileRecord::*stat;
+        UIButton* MenuCharacter::*plus;
+    } cases[] = {{&ProfileRecord::power, &MenuCharacter::powerPlus},
+                 {&ProfileRecord::defense, &MenuCharacter::defensePlus},
+                 {&ProfileRecord::health, &MenuCharacter::healthPlus}};
+    for (const Case& c : cases) {
+        for (float value : {99.0f, 100.0f}) {
+            P().points = 5;
+            P().power = P().defense = P().health = 50;
+            P().*c.stat = value;
+            Frame();
+            EXPECT_EQ((s.*c.plus)->enabled, value < 100 ? 1 : 0) << int(&c - cases) << " " << value;
+        }
+    }
+    MenuCharacter::spendMode = 0;
+}
+
 TEST_F(ProfileScreens, StatisticsOfAFreshAndAPlayedProfile) {
     MenuStatistic& s = *M().menuStatistic;
     s.Show();
@@ -257,6 +289,7 @@ TEST_F(ProfileScreens, StatisticsOfAFreshAndAPlayedProfile) {
 
     P().attackUses[AttackKick2] = 9;
     P().attackUses[AttackCombo1 + 1] = 4;
+    P().attackUses[AttackWeaponCombo1 + 3] = 3;
     P().attackUses[AttackDuckPunch1] = 2;
     P().weaponUses[8] = 5;
     P().gamesPerLocation[1] = 5;
@@ -268,14 +301,16 @@ TEST_F(ProfileScreens, StatisticsOfAFreshAndAPlayedProfile) {
     EXPECT_EQ(Narrow(Shown(s.attackRow[0])), "1. Kick 2 ");
     EXPECT_EQ(Narrow(Shown(s.attackCount[0])), "(9)");
     EXPECT_EQ(Narrow(Shown(s.attackRow[1])), "2. Back Alley Boot");
-    EXPECT_EQ(Narrow(Shown(s.attackRow[2])), "3. Punch 1 + Duck ");
-    EXPECT_EQ(Narrow(Shown(s.attackRow[3])), "4. ---");
+    EXPECT_EQ(Narrow(Shown(s.attackRow[2])),
+              "3. " + Narrow(MenuStatistic::AttackName(AttackWeaponCombo1 + 3)));
+    EXPECT_EQ(Narrow(Shown(s.attackRow[3])), "4. Punch 1 + Duck ");
+    EXPECT_EQ(Narrow(Shown(s.attackRow[4])), "5. ---");
     EXPECT_EQ(Narrow(Shown(s.weaponRow[0])), "1. Crowbar");
     EXPECT_EQ(Narrow(Shown(s.weaponCount[0])), "(5)");
     EXPECT_EQ(Narrow(Shown(s.favourite)), "Swimming pool") << "the test arena is not counted";
     EXPECT_EQ(Narrow(Shown(s.distance)), "812 m");
     EXPECT_EQ(Narrow(Shown(s.hits)), "11");
-    EXPECT_EQ(Narrow(Shown(s.combos)), "4");
+    EXPECT_EQ(Narrow(Shown(s.combos)), "7") << "bare and weapon combos";
     EXPECT_EQ(Narrow(Shown(s.wins[0])), "2/6");
     EXPECT_EQ(Narrow(Shown(s.wins[2])), "2/6");
 }
