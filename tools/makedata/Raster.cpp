@@ -76,6 +76,11 @@ void Raster::Draw(const RasterMesh& mesh, const Mat4& viewProjection, Vec3 light
                 float edge = std::max(0.0f, 1 - std::fabs(n.z));
                 float rim = edge * edge * edge * 0.25f;
                 float light = 0.38f + 0.75f * diffuse + rim;
+                if (tones > 0) {
+                    float band = std::floor(std::min(diffuse, 0.999f) * float(tones));
+                    light = 0.55f + 0.6f * band / float(std::max(1, tones - 1));
+                    if (edge > 0.93f) light *= 0.45f;
+                }
                 Rgba s = Sample(mesh.texture, uv);
                 auto q = [light](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * light)); };
                 color.at(x, y) = {q(s.r), q(s.g), q(s.b), 255};

@@ -24,6 +24,9 @@ public:
     // Averages factor x factor blocks; pixels nothing covered keep the background's alpha.
     Image Resolve(int factor) const;
 
+    // Above 0: the light falls into this many flat bands, with a dark band at the edges.
+    int tones = 0;
+
     int width, height;
     Image color;
     std::vector<float> depth;
