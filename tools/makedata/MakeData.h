@@ -29,6 +29,13 @@ bool WriteWeaponSheet(const std::string& dir);
 bool WriteMenuArt(const std::string& dir);
 // The story's comic slides and the layers blended over them.
 bool WriteComicSlides(const std::string& dir);
+// The words drawn on a comic page: its caption and what is said in its balloons.
+struct ComicWords {
+    std::string slide;  // "slide_04a"
+    std::u16string caption;
+    std::vector<std::u16string> said;
+};
+std::vector<ComicWords> ComicPageWords();
 // Only the pictures named by their data paths ("textures/menu/controls.png").
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only);
 bool WriteMenuSounds(const std::string& dir);
