@@ -4,6 +4,7 @@
 // sheets, so that no two of them can disagree.
 #include "makedata/FighterModels.h"
 #include "makedata/Image.h"
+#include "makedata/Raster.h"
 
 #include <vector>
 
@@ -15,10 +16,8 @@ struct FighterInScene {
     Mat4 world;
 };
 
-struct FighterCamera {
-    Vec3 eye, target;  // metres
-    float fovDeg;
-};
+// Eye and target in metres.
+using FighterCamera = RasterCamera;
 
 // Fills the picture with the fighters, lit like the menus' renders. With tones above 0 the
 // light falls into that many flat bands, as a comic colours a figure. Clear where nothing is.

@@ -114,6 +114,44 @@ Image Raster::Resolve(int f) const {
     return out;
 }
 
+RasterCamera FramePoints(const std::vector<Vec3>& pts, Vec3 dir, float fovDeg, float aspect,
+                         float margin) {
+    dir = Vec3Normalize(dir);
+    const Vec3 right = Vec3Normalize(Vec3Cross({0, 1, 0}, dir)), up = Vec3Cross(dir, right);
+    const float ty = std::tan(fovDeg * kPi / 360) * (1 - margin), tx = ty * aspect;
+    Vec3 centre{};
+    for (const Vec3& v : pts) centre += v;
+    centre = centre * (1 / float(std::max<size_t>(1, pts.size())));
+    float dist = 0;
+    // The distance that fits the points around the centre, then the centre of what that shows;
+    // a few rounds settle both.
+    for (int pass = 0; pass < 3; ++pass) {
+        dist = 0;
+        for (const Vec3& v : pts) {
+            Vec3 d = v - centre;
+            float z = Vec3Dot(d, dir);
+            dist = std::max(
+                {dist, std::fabs(Vec3Dot(d, right)) / tx - z, std::fabs(Vec3Dot(d, up)) / ty - z});
+        }
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (const Vec3& v : pts) {
+            Vec3 d = v - centre;
+            float z = dist + Vec3Dot(d, dir);
+            float sx = Vec3Dot(d, right) / z, sy = Vec3Dot(d, up) / z;
+            x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+            y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        }
+        centre += right * ((x0 + x1) * 0.5f * dist) + up * ((y0 + y1) * 0.5f * dist);
+    }
+    // What the re-centring moved is taken up by the margin's last bit.
+    return {centre - dir * (dist * 1.02f), centre, fovDeg};
+}
+
+Mat4 CameraViewProjection(const RasterCamera& c, float aspect, float zNear, float zFar) {
+    return MatrixLookAtLH(c.eye, c.target, {0, 1, 0}) *
+           MatrixPerspectiveFovLH(c.fovDeg * kPi / 180, aspect, zNear, zFar);
+}
+
 void OutlineAlpha(Image& image, int w, Rgba colour) {
     // The largest alpha within w pixels, rows then columns.
     const int iw = image.width, ih = image.height;
