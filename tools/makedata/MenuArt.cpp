@@ -298,86 +298,23 @@ void WeaponCard(Image& img, int x0, int y0, int w, bool locked) {
                   {0.08f + 0.25f * glow, 0.08f + 0.12f * glow, 0.09f + 0.05f * glow, 1},
                   std::clamp(0.5f - d, 0.0f, 1.0f));
         }
-    const Col metal = locked ? Hex(0x303238) : Hex(0xB9BEC6);
-    const Col wood = locked ? Hex(0x303238) : Hex(0x9A6A3A);
-    const Col dark = locked ? Hex(0x222428) : Hex(0x2A2D33);
-    const float a = -0.7f, ca = std::cos(a), sa = std::sin(a);
-    auto P = [&](float u, float v) {
-        return std::pair<float, float>{cx + u * ca - v * sa, cy + u * sa + v * ca};
-    };
-    auto Line = [&](float u0, float u1, float width, Col c) {
-        auto [xa, ya] = P(u0, 0);
-        auto [xb, yb] = P(u1, 0);
-        Stroke(img, xa, ya, xb, yb, width, c);
-    };
-    switch (w) {
-        case 0:  // bare hands: a fist
-            Disc(img, cx, cy, 42, locked ? metal : Hex(0xD9A47E));
-            for (int k = 0; k < 4; ++k)
-                Stroke(img, cx - 30 + 20 * k, cy - 30, cx - 30 + 20 * k, cy - 8, 14,
-                       locked ? dark : Hex(0xC08A66));
-            break;
-        case 1:
-        case 5:
-        case 14:
-            Line(-110, 110, w == 5 ? 10 : 16, metal);
-            break;
-        case 2:
-        case 3:
-            Line(-90, 60, 14, metal);
-            Ring(img, P(80, 0).first, P(80, 0).second, 22, 12, metal);
-            break;
-        case 4:
-        case 16:
-            Line(-100, 50, 14, wood);
-            Line(50, 56, 52, metal);
-            break;
-        case 6:
-            for (int k = 0; k < 4; ++k) Ring(img, cx - 45 + 30 * k, cy, 13, 8, metal);
-            Stroke(img, cx - 58, cy + 20, cx + 58, cy + 20, 14, metal);
-            break;
-        case 7: {
-            Line(-20, 100, 46, locked ? metal : Hex(0x2E7A3A, 0.9f));
-            Line(-90, -20, 18, locked ? metal : Hex(0x2E7A3A, 0.9f));
-            break;
-        }
-        case 8:
-            Line(-100, 90, 12, locked ? metal : Hex(0xB23A2A));
-            Line(84, 100, 24, locked ? metal : Hex(0xB23A2A));
-            break;
-        case 9:
-        case 10:
-            Line(-110, 100, 18, dark);
-            Line(-60, -58, 44, dark);
-            break;
-        case 11:
-        case 13:
-        case 19:
-            Line(-110, -40, 14, wood);
-            Line(-40, 100, w == 19 ? 40 : 28, w == 19 ? metal : wood);
-            if (w == 19)
-                for (int k = 0; k < 5; ++k)
-                    Disc(img, P(-10 + 25 * k, (k % 2 ? 22.0f : -22.0f)).first,
-                         P(-10 + 25 * k, (k % 2 ? 22.0f : -22.0f)).second, 7, metal);
-            break;
-        case 12:
-            Line(-100, 60, 12, wood);
-            Line(60, 62, 62, locked ? metal : Hex(0xB23A2A));
-            break;
-        case 15:
-            Line(-110, -70, 12, wood);
-            Line(-70, 70, 34, wood);
-            Line(70, 110, 12, wood);
-            break;
-        case 17:
-            Disc(img, P(40, 0).first, P(40, 0).second, 48, metal);
-            Line(-110, -10, 14, dark);
-            break;
-        default:
-            Line(-110, -60, 14, dark);
-            Line(-66, -58, 44, metal);
-            Line(-58, 110, 12, metal);
-            break;
+    if (w == 0) {
+        // Bare hands: a fist.
+        Disc(img, cx, cy, 42, locked ? Hex(0x303238) : Hex(0xD9A47E));
+        for (int k = 0; k < 4; ++k)
+            Stroke(img, cx - 30 + 20 * k, cy - 30, cx - 30 + 20 * k, cy - 8, 14,
+                   locked ? Hex(0x222428) : Hex(0xC08A66));
+    } else {
+        // The weapon's own mesh; locked, its shadow.
+        const Image pic = DrawWeapon(w, 184, 284, 3);
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const Rgba& p = pic.at(x, y);
+                if (p.a == 0) continue;
+                const Col c =
+                    locked ? Hex(0x303238) : Col{p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, 1};
+                Blend(img, x0 + 8 + x, y0 + 8 + y, c, p.a / 255.0f);
+            }
     }
     if (locked) DrawLabel(img, u"?", cx, cy - 70, 120, Hex(0xE8731F, 0.9f), Align::Center, 1000);
 }
