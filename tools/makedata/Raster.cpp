@@ -80,6 +80,9 @@ void Raster::Draw(const RasterMesh& mesh, const Mat4& viewProjection, Vec3 light
                     float band = std::floor(std::min(diffuse, 0.999f) * float(tones));
                     light = 0.55f + 0.6f * band / float(std::max(1, tones - 1));
                     if (edge > 0.93f) light *= 0.45f;
+                    // The shadow band screened with dots, as printed.
+                    const int cx = x % 8 - 4, cy = (y + (x / 8 % 2) * 4) % 8 - 4;
+                    if (band == 0 && cx * cx + cy * cy < 6) light *= 0.7f;
                 }
                 Rgba s = Sample(mesh.texture, uv);
                 auto q = [light](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * light)); };

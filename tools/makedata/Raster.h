@@ -24,7 +24,8 @@ public:
     // Averages factor x factor blocks; pixels nothing covered keep the background's alpha.
     Image Resolve(int factor) const;
 
-    // Above 0: the light falls into this many flat bands, with a dark band at the edges.
+    // Above 0: the light falls into this many flat bands, with a dark band at the edges and
+    // dots screening the darkest.
     int tones = 0;
 
     int width, height;
