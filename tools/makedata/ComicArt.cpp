@@ -111,9 +111,10 @@ struct Slide {
     const char16_t* caption;
     // Per panel the hero's and the opponent's pose ('0'..'4', '-' absent).
     const char* poses[3];
-    Line a;             // the first layer's balloon, if the page has one
-    const char16_t* b;  // the second layer's sound word, if it has one
-    Line page;          // a balloon drawn on the page itself
+    Line a;              // the first layer's balloon, if the page has one
+    const char16_t* b;   // the second layer's sound word, if it has one
+    Line page;           // a balloon drawn on the page itself
+    bool unlit = false;  // the arena's lights are out
 };
 
 // The hero's way: a street fight at the estate for a name, the factory crew, five more
@@ -230,7 +231,7 @@ const Slide kSlides[] = {
      {1, false, u"Who else wants in?"},
      u"WHAM!",
      {}},
-    {"slide_10", 3, 6, 12, u"Then the lights went out.", {"0-"}, {}, nullptr, {}},
+    {"slide_10", 3, 6, 12, u"Then the lights went out.", {"0-"}, {}, nullptr, {}, true},
     {"slide_11",
      3,
      6,
@@ -239,7 +240,8 @@ const Slide kSlides[] = {
      {"-0"},
      {},
      nullptr,
-     {0, true, u"So you are the one."}},
+     {0, true, u"So you are the one."},
+     true},
     {"slide_12",
      3,
      6,
@@ -347,8 +349,9 @@ std::vector<Rect> PanelShapes(int layout) {
 constexpr int kHeroType = 1;
 
 float FigureSize(const Rect& r) {
-    // Smaller in a low panel, so that a head clears the caption and raised arms the border.
-    return std::min(r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f);
+    // Smaller in a low panel, so that a head clears the caption and raised arms the border,
+    // and in a narrow one, so that the two stand a step apart.
+    return std::min({r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f, r.w * 0.4f});
 }
 float Ground(const Rect& r) {
     return r.y + r.h * 0.9f;
@@ -442,13 +445,18 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models) {
     for (size_t p = 0; p < panels.size(); ++p) {
         const Rect& r = panels[p];
         Place(img, ArenaScene(s.arena), r);
-        // Night panels are darker.
-        if ((index + int(p)) % 3 == 2)
+        auto darken = [&](float a) {
             for (int y = int(r.y); y < int(r.y + r.h); ++y)
-                for (int x = int(r.x); x < int(r.x + r.w); ++x)
-                    Blend(img, x, y, Hex(0x0A0C18), 0.35f);
+                for (int x = int(r.x); x < int(r.x + r.w); ++x) Blend(img, x, y, Hex(0x0A0C18), a);
+        };
+        // Night panels are darker; with the lights out the place is almost gone.
+        if (s.unlit)
+            darken(0.75f);
+        else if ((index + int(p)) % 3 == 2)
+            darken(0.35f);
         const char* pose = s.poses[p] ? s.poses[p] : "00";
         Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose);
+        if (s.unlit) darken(0.3f);
         PanelBorder(img, r);
     }
     if (s.page.text) Speech(img, panels[size_t(s.page.panel)], s.page, s.page.panel == 0);
