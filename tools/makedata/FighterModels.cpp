@@ -210,6 +210,9 @@ const Region kTxTorso{0, 0, 0.5f, 0.5f}, kTxArmL{0.5f, 0, 0.25f, 0.5f},
     kTxNeck{0.25f, 0.75f, 0.125f, 0.25f}, kTxHead{0.5f, 0.5f, 0.25f, 0.5f},
     kTxHair{0.75f, 0.5f, 0.25f, 0.25f}, kTxGear{0.75f, 0.75f, 0.25f, 0.25f};
 constexpr int kTex = 512;
+// Where the eyes sit on the face: across it (-1..1 either side of the nose) and down the head
+// region from the crown.
+constexpr float kEyeX = 0.36f, kEyeY = 0.455f;
 
 struct Weight {
     int bone[2];
@@ -654,15 +657,16 @@ Image PaintTexture(const Outfit& o, uint32_t seed) {
         // Brows, eyes, nose shadow, mouth: bold enough to read on a card.
         auto near = [](float a, float b, float r) { return std::fabs(a - b) < r; };
         if (std::fabs(fx) < 1.0f) {
-            for (float ex : {-0.36f, 0.36f}) {
+            for (float ex : {-kEyeX, kEyeX}) {
                 // The brow slants down toward the nose: a fighter's frown.
-                float browY = 0.395f + 0.03f * (std::fabs(fx) - 0.36f);
+                float browY = kEyeY - 0.06f + 0.03f * (std::fabs(fx) - kEyeX);
                 if (near(fx, ex, 0.22f) && near(fy, browY, 0.02f))
                     c = Mix(Scale(o.hairColour, 0.55f), Hex(0x1a1410), 0.5f);
-                if (near(fx, ex, 0.17f) && near(fy, 0.455f, 0.024f)) c = Hex(0xf4f0ea);
-                if (near(fx, ex, 0.08f) && near(fy, 0.455f, 0.024f)) c = Hex(0x3a2a1c);
-                if (near(fx, ex, 0.04f) && near(fy, 0.455f, 0.016f)) c = Hex(0x0c0806);
-                if (near(fx, ex, 0.18f) && near(fy, 0.482f, 0.006f)) c = Mix(c, dark, 0.6f);
+                if (near(fx, ex, 0.17f) && near(fy, kEyeY, 0.024f)) c = Hex(0xf4f0ea);
+                if (near(fx, ex, 0.08f) && near(fy, kEyeY, 0.024f)) c = Hex(0x3a2a1c);
+                if (near(fx, ex, 0.04f) && near(fy, kEyeY, 0.016f)) c = Hex(0x0c0806);
+                if (near(fx, ex, 0.18f) && near(fy, kEyeY + 0.027f, 0.006f))
+                    c = Mix(c, dark, 0.6f);
             }
             if (near(fx, 0, 0.3f) && near(fy, 0.72f, 0.016f)) c = Hex(0x6a2a24);
             if (near(fx, 0, 0.22f) && near(fy, 0.745f, 0.01f)) c = Mix(c, dark, 0.5f);
@@ -740,6 +744,9 @@ std::vector<FighterModel> BuildFighterModels() {
         B.mesh.maxWeightsPerFace = 6;
         m.mesh = std::move(B.mesh);
         m.image = PaintTexture(o, 101 + uint32_t(type) * 7);
+        for (int e = 0; e < 2; ++e)
+            m.eyes[e] = {kTxHead.u0 + kTxHead.w * (0.75f + (e ? kEyeX : -kEyeX) / 4),
+                         kTxHead.v0 + kTxHead.h * kEyeY};
         out.push_back(std::move(m));
     }
     return out;

@@ -161,6 +161,33 @@ TEST_F(FighterCards, WearTheClothesAndHairOfTheirModels) {
     stbi_image_free(card.px);
 }
 
+// Seen from the front at the height of the head, both painted eyes show on every fighter: no
+// cap, beanie or hair covers them. The model is drawn with a marker texture, green at the
+// eyes and white elsewhere.
+TEST(FighterFaces, BothEyesShowFromTheFront) {
+    for (FighterModel m : BuildFighterModels()) {
+        SCOPED_TRACE(m.path);
+        Image marker(m.image.width, m.image.height, {255, 255, 255, 255});
+        for (const Vec2& e : m.eyes)
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    marker.at(int(e.x * float(marker.width)) + dx,
+                              int(e.y * float(marker.height)) + dy) = {0, 255, 0, 255};
+        m.image = marker;
+        const int size = 160;
+        Image img = DrawFighters({{&m, "idle_02", 0.0f, MatrixIdentity()}},
+                                 {{0, 1.7f, -1.6f}, {0, 1.68f, 0}, 16}, size, size, 1);
+        int seen[2] = {0, 0};
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const Rgba& p = img.at(x, y);
+                if (p.a == 255 && p.g > 2 * p.r + 20 && p.g > 2 * p.b + 20) ++seen[x < size / 2];
+            }
+        EXPECT_GT(seen[0], 4);
+        EXPECT_GT(seen[1], 4);
+    }
+}
+
 // Standing, lying, jumping and kicking, seen from the side and the front: the framed pose
 // lies whole inside its picture, with clear ground all round.
 TEST(FighterFraming, ShowsTheWholePoseWithClearBorders) {
