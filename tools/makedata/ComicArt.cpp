@@ -1,7 +1,9 @@
 // The story's comic slides: pages of inked panels set in the arenas, with captions, and the
 // layers the slide show blends over them (speech balloons and sound words on clear ground).
+#include "makedata/FighterArt.h"
 #include "makedata/MakeData.h"
 #include "makedata/MenuArtKit.h"
+#include "makedata/Raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,6 @@ constexpr float kMargin = 70, kGutter = 26;
 const Col kPaper = Hex(0xF4EEDC);
 const Col kInkBlack = Hex(0x111111);
 const Col kCaption = Hex(0xF3D36B);
-const Col kBand = Hex(0xF2C230);
 
 struct Rect {
     float x, y, w, h;
@@ -42,53 +43,6 @@ void Place(Image& img, const Image& src, const Rect& r) {
                         ch([](const Rgba& p) { return float(p.b); }), 1};
             Blend(img, x, y, c, ch([](const Rgba& p) { return float(p.a); }));
         }
-}
-
-// A fighter in silhouette: pose 0 guard, 1 punch, 2 kick, 3 down, 4 arms raised. The hero
-// wears a yellow headband, so that he is known in every panel.
-void Figure(Image& img, float x, float ground, float size, bool facingRight, int pose, Col c,
-            bool hero) {
-    const float s = facingRight ? 1.0f : -1.0f, u = size / 100;
-    if (pose == 3) {
-        Disc(img, x + s * 70 * u, ground - 12 * u, 11 * u, c);
-        Stroke(img, x - s * 50 * u, ground - 10 * u, x + s * 55 * u, ground - 14 * u, 24 * u, c);
-        Stroke(img, x - s * 50 * u, ground - 8 * u, x - s * 95 * u, ground - 4 * u, 12 * u, c);
-        if (hero)
-            Stroke(img, x + s * 66 * u, ground - 24 * u, x + s * 74 * u, ground, 5 * u, kBand);
-        return;
-    }
-    const float hip = ground - 48 * u, neck = ground - 88 * u;
-    Disc(img, x + s * 4 * u, neck - 12 * u, 11 * u, c);
-    if (hero) {
-        Stroke(img, x - s * 7 * u, neck - 15 * u, x + s * 15 * u, neck - 15 * u, 5 * u, kBand);
-        Stroke(img, x - s * 7 * u, neck - 15 * u, x - s * 19 * u, neck - 8 * u, 3 * u, kBand);
-    }
-    Stroke(img, x, hip, x + s * 3 * u, neck, 22 * u, c);
-    // Legs.
-    if (pose == 2) {
-        Stroke(img, x, hip, x - s * 18 * u, ground, 10 * u, c);
-        Stroke(img, x, hip, x + s * 58 * u, hip - 22 * u, 10 * u, c);
-    } else {
-        Stroke(img, x, hip, x - s * 20 * u, ground, 10 * u, c);
-        Stroke(img, x, hip, x + s * 18 * u, ground, 10 * u, c);
-    }
-    // Arms.
-    const float sh = neck + 6 * u;
-    if (pose == 1) {
-        Stroke(img, x + s * 3 * u, sh, x + s * 62 * u, sh - 4 * u, 9 * u, c);
-        Stroke(img, x + s * 3 * u, sh, x + s * 20 * u, sh + 16 * u, 9 * u, c);
-        Stroke(img, x + s * 20 * u, sh + 16 * u, x + s * 26 * u, sh - 4 * u, 9 * u, c);
-    } else if (pose == 4) {
-        Stroke(img, x + s * 3 * u, sh, x + s * 22 * u, sh - 30 * u, 9 * u, c);
-        Stroke(img, x + s * 22 * u, sh - 30 * u, x + s * 26 * u, sh - 58 * u, 9 * u, c);
-        Stroke(img, x + s * 3 * u, sh, x - s * 16 * u, sh - 30 * u, 9 * u, c);
-        Stroke(img, x - s * 16 * u, sh - 30 * u, x - s * 18 * u, sh - 58 * u, 9 * u, c);
-    } else {
-        Stroke(img, x + s * 3 * u, sh, x + s * 24 * u, sh + 18 * u, 9 * u, c);
-        Stroke(img, x + s * 24 * u, sh + 18 * u, x + s * 30 * u, sh - 6 * u, 9 * u, c);
-        Stroke(img, x + s * 3 * u, sh, x + s * 14 * u, sh + 22 * u, 9 * u, c);
-        Stroke(img, x + s * 14 * u, sh + 22 * u, x + s * 20 * u, sh, 9 * u, c);
-    }
 }
 
 void PanelBorder(Image& img, const Rect& r) {
@@ -153,20 +107,25 @@ struct Slide {
     const char* name;
     int layout;  // 0 one wide over two, 1 two columns, 2 three strips, 3 one full panel
     int arena;
+    int foe;  // the opponent's fighter type
     const char16_t* caption;
     // Per panel the hero's and the opponent's pose ('0'..'4', '-' absent).
     const char* poses[3];
-    Line a;             // the first layer's balloon, if the page has one
-    const char16_t* b;  // the second layer's sound word, if it has one
-    Line page;          // a balloon drawn on the page itself
+    Line a;              // the first layer's balloon, if the page has one
+    const char16_t* b;   // the second layer's sound word, if it has one
+    Line page;           // a balloon drawn on the page itself
+    bool unlit = false;  // the arena's lights are out
 };
 
-// The hero's way: a street fight for a name, the factory crew, the scrapyard and the five
-// fights after it, the pool, the cage on the way to the boss, and the last fight at home.
+// The hero's way: a street fight at the estate for a name, the factory crew, five more
+// fights, the cage on the way to the boss and the last fight there, and home again.
+// Opponents by type: 13 the estate's first, 0 and 6 the factory's, 7 the building site's,
+// 12 the boss.
 const Slide kSlides[] = {
     {"slide_01",
      0,
      5,
+     13,
      u"The estate never sleeps.",
      {"0-", "0-", "-0"},
      {0, false, u"I need a name here."},
@@ -174,21 +133,24 @@ const Slide kSlides[] = {
      {}},
     {"slide_02",
      1,
-     4,
-     u"Tonight the car park pays the winner.",
+     5,
+     13,
+     u"Tonight the estate pays the winner.",
      {"00", "01"},
      {0, true, u"Fresh face. You will do."},
      nullptr,
      {}},
     {"slide_03",
      2,
-     4,
+     5,
+     13,
      u"One fight won. The whole block heard it.",
      {"4-", "0-", "13"},
      {1, false, u"Who is next?"},
      u"THUD!",
      {}},
     {"slide_04",
+     0,
      0,
      0,
      u"The factory crew wants a word.",
@@ -199,16 +161,26 @@ const Slide kSlides[] = {
     {"slide_04a",
      3,
      0,
+     0,
      u"Nobody walks in here uninvited.",
      {"00"},
      {0, true, u"Turn around, kid."},
      nullptr,
      {}},
-    {"slide_04b", 3, 0, u"So they sent their best.", {"01"}, {0, true, u"My turn."}, nullptr, {}},
-    {"slide_04c", 3, 0, u"He did not last.", {"23"}, {0, false, u"Anyone else?"}, nullptr, {}},
+    {"slide_04b",
+     3,
+     0,
+     6,
+     u"So they sent their best.",
+     {"01"},
+     {0, true, u"My turn."},
+     nullptr,
+     {}},
+    {"slide_04c", 3, 0, 0, u"He did not last.", {"23"}, {0, false, u"Anyone else?"}, nullptr, {}},
     {"slide_04d",
      3,
      0,
+     6,
      u"Now the whole city is watching.",
      {"0-"},
      {0, false, u"Who runs this city?"},
@@ -216,15 +188,17 @@ const Slide kSlides[] = {
      {}},
     {"slide_05",
      1,
-     2,
-     u"At the scrapyard, the rules are simple.",
+     0,
+     6,
+     u"At the factory, the rules are simple.",
      {"00", "20"},
-     {0, true, u"Last one standing keeps the yard."},
+     {0, true, u"Last one standing keeps the floor."},
      u"CLANG!",
      {}},
     {"slide_06",
      2,
      3,
+     7,
      u"Five more fights. Five names crossed out.",
      {"13", "23", "4-"},
      {},
@@ -233,7 +207,8 @@ const Slide kSlides[] = {
     {"slide_07",
      0,
      1,
-     u"The pool is drained. The crowd is not.",
+     5,
+     u"Every fight draws a bigger crowd.",
      {"00", "10", "02"},
      {},
      nullptr,
@@ -241,6 +216,7 @@ const Slide kSlides[] = {
     {"slide_08",
      1,
      6,
+     12,
      u"The cage. The door locks behind you.",
      {"0-", "10"},
      {0, false, u"Lock it, then."},
@@ -249,56 +225,72 @@ const Slide kSlides[] = {
     {"slide_09",
      2,
      6,
+     12,
      u"Every bout, another challenger.",
      {"0-", "23", "10"},
      {1, false, u"Who else wants in?"},
      u"WHAM!",
      {}},
-    {"slide_10", 3, 7, u"Then the lights went out.", {"0-"}, {}, nullptr, {}},
+    {"slide_10", 3, 6, 12, u"Then the lights went out.", {"0-"}, {}, nullptr, {}, true},
     {"slide_11",
      3,
-     7,
+     6,
+     12,
      u"A voice in the dark.",
      {"-0"},
      {},
      nullptr,
-     {0, true, u"So you are the one."}},
+     {0, true, u"So you are the one."},
+     true},
     {"slide_12",
      3,
-     7,
+     6,
+     12,
      u"The one they all answer to.",
      {"00"},
      {},
      nullptr,
      {0, true, u"Every street here is mine."}},
-    {"slide_13", 3, 7, u"No crowd. No rules.", {"00"}, {}, nullptr, {0, false, u"Not for long."}},
+    {"slide_13",
+     3,
+     6,
+     12,
+     u"No crowd. No rules.",
+     {"00"},
+     {},
+     nullptr,
+     {0, false, u"Not for long."}},
     {"slide_14",
      3,
-     7,
-     u"He named the place: the estate, at dawn.",
+     6,
+     12,
+     u"He named the place: the cage, at dawn.",
      {"-4"},
      {0, true, u"Let them all watch you fall."},
      nullptr,
      {}},
     {"slide_15",
      0,
-     5,
-     u"Back where it started.",
+     6,
+     12,
+     u"Back to the cage, one last time.",
      {"0-", "0-", "00"},
-     {0, false, u"Home ground."},
+     {0, false, u"One more time."},
      nullptr,
      {}},
     {"slide_16",
      1,
-     5,
-     u"The estate remembers its own.",
+     6,
+     12,
+     u"The whole city came to the cage.",
      {"00", "0-"},
      {0, true, u"The whole block is behind you."},
      nullptr,
      {}},
     {"slide_17",
      2,
-     0,
+     6,
+     12,
      u"One more door to open.",
      {"0-", "00", "00"},
      {2, false, u"Let us finish this."},
@@ -306,7 +298,8 @@ const Slide kSlides[] = {
      {}},
     {"slide_18",
      0,
-     5,
+     6,
+     12,
      u"It is over.",
      {"43", "0-", "4-"},
      {0, false, u"It is our city now."},
@@ -315,6 +308,7 @@ const Slide kSlides[] = {
     {"slide_19",
      3,
      5,
+     12,
      u"The streets have a new name to whisper.",
      {"4-"},
      {0, false, u"See you around."},
@@ -351,11 +345,13 @@ std::vector<Rect> PanelShapes(int layout) {
     }
 }
 
-const Col kHero = Hex(0x14151A), kFoe = Hex(0x3A1A16);
+// The hero is the same fighter on every page.
+constexpr int kHeroType = 1;
 
 float FigureSize(const Rect& r) {
-    // Smaller in a low panel, so that a head clears the caption and raised arms the border.
-    return std::min(r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f);
+    // Smaller in a low panel, so that a head clears the caption and raised arms the border,
+    // and in a narrow one, so that the two stand a step apart.
+    return std::min({r.h * (r.h < 500 ? 0.5f : 0.62f), 330.0f, r.w * 0.4f});
 }
 float Ground(const Rect& r) {
     return r.y + r.h * 0.9f;
@@ -383,7 +379,61 @@ void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
     Balloon(img, cx, cy, headX, headY - 10 * u, line.text);
 }
 
-Image Page(const Slide& s, int index) {
+// A pose by its letter in the slide table: guard, punch, kick, down, arms raised.
+struct PoseShot {
+    const char* set;
+    float at;
+};
+PoseShot PoseOf(char c) {
+    switch (c) {
+        case '1':
+            return {"punch_1_r", 0.3f};
+        case '2':
+            return {"kick_1", 0.4f};
+        case '3':
+            return {"jump_kick_1_reaction", 0.5f};
+        case '4':
+            return {"end_round_1", 0.5f};
+        default:
+            return {"stand", 0.25f};
+    }
+}
+
+// The two fighters posed where the panel's balloons expect them, drawn from their models in
+// flat comic tones and inked round.
+void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterModel& foe,
+             const char* pose) {
+    // Pixels per metre, from the figure's height in the panel.
+    const float k = FigureSize(r) * 1.1f / 1.85f, fov = 30;
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    std::vector<FighterInScene> scene;
+    for (int who = 0; who < 2; ++who) {
+        if (pose[who] == '-') continue;
+        const PoseShot shot = PoseOf(pose[who]);
+        const bool isFoe = who == 1;
+        const float x = (StandX(r, isFoe) - cx) / k;
+        // Facing each other, turned a little toward the reader.
+        const Mat4 world = MatrixRotationY((isFoe ? 65.0f : -65.0f) * kPi / 180) *
+                           MatrixTranslation(x * kUnitsPerMetre, 0, 0);
+        scene.push_back({isFoe ? &foe : &hero, shot.set, shot.at, world});
+    }
+    if (scene.empty()) return;
+    // Looking straight along z, the plane of the fighters maps to the panel at k.
+    const float dist = r.h / (2 * k * std::tan(fov * kPi / 360));
+    const float y = (Ground(r) - cy) / k;
+    const FighterCamera cam{{0, y, -dist}, {0, y, 0}, fov};
+    Image fig = DrawFighters(scene, cam, int(r.w), int(r.h), 2, 3);
+    OutlineAlpha(fig, 3, {17, 17, 17, 255});
+    for (int yy = 0; yy < fig.height; ++yy)
+        for (int xx = 0; xx < fig.width; ++xx) {
+            const Rgba& p = fig.at(xx, yy);
+            if (p.a == 0) continue;
+            Blend(img, int(r.x) + xx, int(r.y) + yy, {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, 1},
+                  p.a / 255.0f);
+        }
+}
+
+Image Page(const Slide& s, int index, const std::vector<FighterModel>& models) {
     Image img(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -394,19 +444,19 @@ Image Page(const Slide& s, int index) {
     const std::vector<Rect> panels = Panels(s.layout);
     for (size_t p = 0; p < panels.size(); ++p) {
         const Rect& r = panels[p];
-        Place(img, ArenaScene((s.arena + int(p)) % 8), r);
-        // Night panels are darker.
-        if ((index + int(p)) % 3 == 2)
+        Place(img, ArenaScene(s.arena), r);
+        auto darken = [&](float a) {
             for (int y = int(r.y); y < int(r.y + r.h); ++y)
-                for (int x = int(r.x); x < int(r.x + r.w); ++x)
-                    Blend(img, x, y, Hex(0x0A0C18), 0.35f);
+                for (int x = int(r.x); x < int(r.x + r.w); ++x) Blend(img, x, y, Hex(0x0A0C18), a);
+        };
+        // Night panels are darker; with the lights out the place is almost gone.
+        if (s.unlit)
+            darken(0.75f);
+        else if ((index + int(p)) % 3 == 2)
+            darken(0.35f);
         const char* pose = s.poses[p] ? s.poses[p] : "00";
-        if (pose[1] != '-')
-            Figure(img, StandX(r, true), Ground(r), FigureSize(r), false, pose[1] - '0', kFoe,
-                   false);
-        if (pose[0] != '-')
-            Figure(img, StandX(r, false), Ground(r), FigureSize(r), true, pose[0] - '0', kHero,
-                   true);
+        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose);
+        if (s.unlit) darken(0.3f);
         PanelBorder(img, r);
     }
     if (s.page.text) Speech(img, panels[size_t(s.page.panel)], s.page, s.page.panel == 0);
@@ -431,16 +481,30 @@ Image Layer(const Slide& s, bool second) {
 
 }  // namespace
 
+std::vector<ComicWords> ComicPageWords() {
+    std::vector<ComicWords> out;
+    for (const Slide& s : kSlides) {
+        ComicWords w{s.name, s.caption, {}};
+        for (const Line* l : {&s.a, &s.page})
+            if (l->text) w.said.push_back(l->text);
+        if (s.b) w.said.push_back(s.b);
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
 bool WriteComicSlides(const std::string& dir) {
     const std::string folder = "textures/Komiks/";
     std::vector<PictureJob> jobs;
+    const std::vector<FighterModel> models = BuildFighterModels();
+    const std::vector<FighterModel>* cast = &models;
     int index = 0;
     for (const Slide& s : kSlides) {
         const std::string name = s.name;
         const bool jpg = name >= "slide_10" && name <= "slide_14";
         const Slide* slide = &s;
         jobs.push_back({folder + name + (jpg ? ".jpg" : ".png"),
-                        [slide, index] { return Page(*slide, index); }});
+                        [slide, index, cast] { return Page(*slide, index, *cast); }});
         // The layers the slide show blends over the page.
         if (s.a.text)
             jobs.push_back({folder + name + "_a.png", [slide] { return Layer(*slide, false); }});

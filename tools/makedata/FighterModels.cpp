@@ -209,7 +209,10 @@ const Region kTxTorso{0, 0, 0.5f, 0.5f}, kTxArmL{0.5f, 0, 0.25f, 0.5f},
     kTxShoe{0.25f, 0.5f, 0.125f, 0.25f}, kTxHand{0.375f, 0.5f, 0.125f, 0.25f},
     kTxNeck{0.25f, 0.75f, 0.125f, 0.25f}, kTxHead{0.5f, 0.5f, 0.25f, 0.5f},
     kTxHair{0.75f, 0.5f, 0.25f, 0.25f}, kTxGear{0.75f, 0.75f, 0.25f, 0.25f};
-constexpr int kTex = 256;
+constexpr int kTex = 512;
+// Where the eyes sit on the face: across it (-1..1 either side of the nose) and down the head
+// region from the crown.
+constexpr float kEyeX = 0.36f, kEyeY = 0.455f;
 
 struct Weight {
     int bone[2];
@@ -453,8 +456,8 @@ void AddBody(Builder& B, const Outfit& o) {
             bool beanie = o.hair == Hair::Beanie, bandana = o.hair == Hair::Bandana;
             float lift = beanie ? 0.03f : 0.0f;
             B.Tube(
-                {{{0, onHead(1.77f), -0.005f * hs}, X, Z, 0.092f * hs, 0.108f * hs, On(kHead)},
-                 {{0, onHead(1.83f), 0.0f}, X, Z, 0.088f * hs, 0.103f * hs, On(kHead)},
+                {{{0, onHead(1.805f), -0.005f * hs}, X, Z, 0.09f * hs, 0.106f * hs, On(kHead)},
+                 {{0, onHead(1.84f), 0.0f}, X, Z, 0.085f * hs, 0.1f * hs, On(kHead)},
                  {{0, onHead(1.875f + lift), 0.005f * hs},
                   X,
                   Z,
@@ -466,8 +469,8 @@ void AddBody(Builder& B, const Outfit& o) {
             if (!beanie && !bandana) {
                 float dir = o.hair == Hair::Cap ? -1.0f : 1.0f;
                 B.Tube(
-                    {{{0, onHead(1.795f), dir * 0.09f * hs}, X, Y, 0.08f * hs, 0.006f, On(kHead)},
-                     {{0, onHead(1.785f), dir * 0.16f * hs}, X, Y, 0.07f * hs, 0.005f, On(kHead)}},
+                    {{{0, onHead(1.815f), dir * 0.09f * hs}, X, Y, 0.08f * hs, 0.006f, On(kHead)},
+                     {{0, onHead(1.805f), dir * 0.16f * hs}, X, Y, 0.07f * hs, 0.005f, On(kHead)}},
                     8, kTxGear, true, true);
             }
             if (bandana)
@@ -503,7 +506,7 @@ struct Painter {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 float u = (float(x) + 0.5f) / float(w), v = (float(y) + 0.5f) / float(h);
-                float n = 0.92f + 0.16f * TileNoise(float(x) * 0.5f, float(y) * 0.5f, 64, seed);
+                float n = 0.92f + 0.16f * TileNoise(float(x) * 0.25f, float(y) * 0.25f, 64, seed);
                 Put(x0 + x, y0 + y, Scale(f(u, v), n));
             }
     }
@@ -651,18 +654,25 @@ Image PaintTexture(const Outfit& o, uint32_t seed) {
             c = o.hairColour;
         }
         if (o.hair == Hair::Long && std::fabs(fx) > 0.9f && fy < 0.8f) c = o.hairColour;
-        // Brows, eyes, nose shadow, mouth.
+        // Brows, eyes, nose shadow, mouth: bold enough to read on a card.
         auto near = [](float a, float b, float r) { return std::fabs(a - b) < r; };
         if (std::fabs(fx) < 1.0f) {
-            for (float ex : {-0.38f, 0.38f}) {
-                if (near(fx, ex, 0.2f) && near(fy, 0.39f, 0.018f)) c = Scale(o.hairColour, 0.8f);
-                if (near(fx, ex, 0.13f) && near(fy, 0.45f, 0.022f)) c = Hex(0xf4f0ea);
-                if (near(fx, ex, 0.05f) && near(fy, 0.45f, 0.022f)) c = Hex(0x2a2018);
+            for (float ex : {-kEyeX, kEyeX}) {
+                // The brow slants down toward the nose: a fighter's frown.
+                float browY = kEyeY - 0.06f + 0.03f * (std::fabs(fx) - kEyeX);
+                if (near(fx, ex, 0.22f) && near(fy, browY, 0.02f))
+                    c = Mix(Scale(o.hairColour, 0.55f), Hex(0x1a1410), 0.5f);
+                if (near(fx, ex, 0.17f) && near(fy, kEyeY, 0.024f)) c = Hex(0xf4f0ea);
+                if (near(fx, ex, 0.08f) && near(fy, kEyeY, 0.024f)) c = Hex(0x3a2a1c);
+                if (near(fx, ex, 0.04f) && near(fy, kEyeY, 0.016f)) c = Hex(0x0c0806);
+                if (near(fx, ex, 0.18f) && near(fy, kEyeY + 0.027f, 0.006f))
+                    c = Mix(c, dark, 0.6f);
             }
-            if (near(fx, 0, 0.25f) && near(fy, 0.72f, 0.012f)) c = Hex(0x7a3a30);
+            if (near(fx, 0, 0.3f) && near(fy, 0.72f, 0.016f)) c = Hex(0x6a2a24);
+            if (near(fx, 0, 0.22f) && near(fy, 0.745f, 0.01f)) c = Mix(c, dark, 0.5f);
             if (near(fx, 0.06f, 0.08f) && near(fy, 0.58f, 0.05f)) c = Mix(c, dark, 0.3f);
             if (o.beard && fy > 0.64f + 0.06f * (1 - std::fabs(fx)) &&
-                !(near(fx, 0, 0.25f) && near(fy, 0.72f, 0.02f)))
+                !(near(fx, 0, 0.3f) && near(fy, 0.72f, 0.02f)))
                 c = Mix(c, o.hairColour, 0.85f);
             if (o.moustache && near(fy, 0.67f, 0.03f) && std::fabs(fx) < 0.35f) c = o.hairColour;
             if (o.top == Top::Coat && near(fx, 0.05f, 0.1f) && near(fy, 0.6f, 0.04f))
@@ -734,6 +744,9 @@ std::vector<FighterModel> BuildFighterModels() {
         B.mesh.maxWeightsPerFace = 6;
         m.mesh = std::move(B.mesh);
         m.image = PaintTexture(o, 101 + uint32_t(type) * 7);
+        for (int e = 0; e < 2; ++e)
+            m.eyes[e] = {kTxHead.u0 + kTxHead.w * (0.75f + (e ? kEyeX : -kEyeX) / 4),
+                         kTxHead.v0 + kTxHead.h * kEyeY};
         out.push_back(std::move(m));
     }
     return out;

@@ -14,6 +14,7 @@ struct FighterModel {
     std::string portrait;  // loading-screen picture
     XMeshData mesh;        // bind-pose positions in model units
     Image image;
+    Vec2 eyes[2];  // the texture coordinates the eyes are painted at
 };
 
 // In fighter type order 0..13.

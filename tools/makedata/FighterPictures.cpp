@@ -1,34 +1,12 @@
 // Pictures drawn from the fighter models: the loading-screen portraits (data) and contact
 // sheets of a few poses (for looking at the models and moves).
-#include "makedata/FighterAnims.h"
-#include "makedata/FighterModels.h"
+#include "makedata/FighterArt.h"
 #include "makedata/MakeData.h"
 #include "makedata/Raster.h"
 
 #include <cmath>
 
 namespace {
-
-// Draws one posed model; camera in model units.
-void DrawFighter(Raster& r, const FighterModel& m, const RigMatrices& pose, const Mat4& world,
-                 Vec3 eye, Vec3 at, float fovDeg) {
-    std::vector<Vec3> p, n;
-    PoseModel(m.mesh, pose, p, n);
-    Mat4 view = MatrixLookAtLH(eye, at, {0, 1, 0});
-    Mat4 proj =
-        MatrixPerspectiveFovLH(fovDeg * kPi / 180, float(r.width) / float(r.height), 10, 5000);
-    RasterMesh mesh{&p, &n, &m.mesh.tex[0], &m.mesh.indices, &m.image, world};
-    r.Draw(mesh, view * proj, Vec3Normalize({0.5f, -0.6f, 0.8f}));
-}
-
-RigMatrices PoseOf(const char* set, float at) {
-    const FighterSet* s = FindFighterSet(set);
-    return SolvePose(s ? s->pose(at) : BodyPose{});
-}
-
-Vec3 M(float x, float y, float z) {
-    return Vec3{x, y, z} * kUnitsPerMetre;
-}
 
 // Lays a picture with transparency over the sheet at (ox, oy).
 void Composite(Image& sheet, const Image& img, int ox, int oy) {
@@ -42,6 +20,18 @@ void Composite(Image& sheet, const Image& img, int ox, int oy) {
         }
 }
 
+// A sheet cell: the pose whole, seen along dir, at least as far off as minDistance so that
+// the usual poses keep one scale.
+Image Cell(const FighterModel& m, const char* set, float at, Vec3 dir, float minDistance, int w,
+           int h) {
+    const std::vector<FighterInScene> f{{&m, set, at, MatrixIdentity()}};
+    FighterCamera cam = FrameFighters(f, dir, 40, float(w) / float(h), 0.06f);
+    Vec3 d = cam.target - cam.eye;
+    float dist = std::sqrt(Vec3Dot(d, d));
+    if (dist < minDistance) cam.eye = cam.target - Vec3Normalize(dir) * minDistance;
+    return DrawFighters(f, cam, w, h, 2);
+}
+
 struct Shot {
     const char* set;
     float at;
@@ -52,11 +42,9 @@ struct Shot {
 bool WritePortraits(const std::string& dir) {
     const int w = 512, h = 768, ss = 2;
     for (const FighterModel& m : BuildFighterModels()) {
-        Raster r(w * ss, h * ss, {0, 0, 0, 0});
         // Three-quarter view of the guard, head to knees.
-        DrawFighter(r, m, PoseOf("stand", 0.25f), MatrixIdentity(), M(0.85f, 1.55f, -2.5f),
-                    M(0.02f, 1.3f, 0), 25);
-        Image img = r.Resolve(ss);
+        Image img = DrawFighters({{&m, "stand", 0.25f, MatrixIdentity()}},
+                                 {{0.85f, 1.55f, -2.5f}, {0.02f, 1.3f, 0}, 25}, w, h, ss);
         OutlineAlpha(img, 3, {12, 10, 8, 255});
         if (!WritePng(dir, m.portrait, img)) return false;
     }
@@ -73,20 +61,18 @@ bool WriteFighterSheets(const std::string& dir) {
                           {"jump_kick_1", 0.5f},
                           {"punch_1_reaction", 0.18f},
                           {"kombo_1_atc", 0.2f}};
-    const int pw = 256, ph = 384, ss = 2, n = int(std::size(shots));
+    const int pw = 256, ph = 384, n = int(std::size(shots));
     std::vector<FighterModel> models = BuildFighterModels();
     for (size_t i = 0; i < models.size(); ++i) {
         const FighterModel& m = models[i];
         Image sheet(pw * n, ph * 2, {70, 72, 78, 255});
         for (int row = 0; row < 2; ++row)
             for (int k = 0; k < n; ++k) {
-                Raster r(pw * ss, ph * ss, {0, 0, 0, 0});
                 // Top row from the side (the opponent would stand to the right), bottom
                 // row from the front.
-                Vec3 eye = row == 0 ? M(-3.4f, 1.2f, -0.45f) : M(1.2f, 1.3f, -3.2f);
-                Vec3 at = row == 0 ? M(0, 1.15f, -0.45f) : M(0, 1.1f, 0);
-                DrawFighter(r, m, PoseOf(shots[k].set, shots[k].at), MatrixIdentity(), eye, at, 44);
-                Composite(sheet, r.Resolve(ss), k * pw, row * ph);
+                Vec3 dir = row == 0 ? Vec3{1, -0.02f, 0} : Vec3{-1.2f, -0.2f, 3.2f};
+                Composite(sheet, Cell(m, shots[k].set, shots[k].at, dir, 3.4f, pw, ph), k * pw,
+                          row * ph);
             }
         std::string name = m.path.substr(std::string("Meshes/Fighters/").size());
         name = name.substr(0, name.find('/'));
@@ -120,10 +106,8 @@ bool WriteFighterSheets(const std::string& dir) {
     const int cols = 8, rows = int(std::size(moves) + cols - 1) / cols;
     Image all(pw * cols, ph * rows, {70, 72, 78, 255});
     for (size_t k = 0; k < std::size(moves); ++k) {
-        Raster r(pw * ss, ph * ss, {0, 0, 0, 0});
-        DrawFighter(r, models[1], PoseOf(moves[k].set, moves[k].at), MatrixIdentity(),
-                    M(-3.4f, 1.2f, -0.45f), M(0, 1.05f, -0.45f), 40);
-        Composite(all, r.Resolve(ss), int(k % cols) * pw, int(k / cols) * ph);
+        Composite(all, Cell(models[1], moves[k].set, moves[k].at, {1, -0.02f, 0}, 3.4f, pw, ph),
+                  int(k % cols) * pw, int(k / cols) * ph);
     }
     return WritePng(dir, "sheet_moves.png", all);
 }

@@ -25,10 +25,20 @@ bool WriteWeapons(const std::string& dir);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);
+// A weapon (type 1..19) drawn whole from its mesh on clear ground, leaning across the picture.
+struct Image;
+Image DrawWeapon(int type, int width, int height, int supersample);
 // The menus' pictures: the control atlas, the cursor, the backgrounds and every screen's sheet.
 bool WriteMenuArt(const std::string& dir);
 // The story's comic slides and the layers blended over them.
 bool WriteComicSlides(const std::string& dir);
+// The words drawn on a comic page: its caption and what is said in its balloons.
+struct ComicWords {
+    std::string slide;  // "slide_04a"
+    std::u16string caption;
+    std::vector<std::u16string> said;
+};
+std::vector<ComicWords> ComicPageWords();
 // Only the pictures named by their data paths ("textures/menu/controls.png").
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only);
 bool WriteMenuSounds(const std::string& dir);

@@ -1,6 +1,7 @@
 // The menu pictures: a concrete wall behind everything, cream paper boards that carry the
 // black texts, dark steel plaques behind the white button labels, orange tags for dialog
 // buttons, and the item sheets (fighters, weapons, arenas) the set-up screens cut cells from.
+#include "makedata/FighterArt.h"
 #include "makedata/MakeData.h"
 #include "makedata/MenuArtKit.h"
 
@@ -247,90 +248,27 @@ Image Property() {
     return img;
 }
 
-struct FighterLook {
-    uint32_t skin, outfit, hair;
-    int style;  // 0 shaved, 1 mohawk, 2 long, 3 cap, 4 hood
-};
-
-const FighterLook kFighters[14] = {
-    {0xE0B08C, 0x2E3A2A, 0xD8C9B0, 0}, {0xD9A47E, 0x2646A8, 0x3A2A1E, 3},
-    {0xE3B896, 0x151515, 0x2B2016, 2}, {0xD2A07A, 0xB02828, 0x6B4A2E, 4},
-    {0xB9825E, 0x6C6C70, 0x1C1510, 3}, {0xE6BC9A, 0x3B3B3B, 0x2FA84A, 1},
-    {0xD7A683, 0x5B2E2E, 0xD8C9B0, 0}, {0xC99871, 0xD8D8DC, 0x2A1D14, 3},
-    {0xE0B290, 0x3A2D4A, 0x6E2618, 2}, {0xCC9874, 0x1E5E36, 0x4A3424, 4},
-    {0xA8734F, 0xC07A18, 0x120E0B, 0}, {0xE8C2A2, 0x2A2A2A, 0xC2186E, 1},
-    {0xBFA58A, 0x4E3B22, 0x8A8A8A, 2}, {0x9A6B4B, 0x5A0E0E, 0x0E0A08, 0},
-};
-
-void Portrait(Image& img, int cx0, int cy0, const FighterLook& f, bool locked, uint32_t seed) {
-    const float cx = cx0 + 100.0f, top = float(cy0);
-    auto col = [&](uint32_t c) { return locked ? Hex(0x24262B) : Hex(c); };
-    // Shoulders and chest.
-    const float body[] = {cx - 92, top + 300, cx - 80, top + 222, cx - 40, top + 196,
-                          cx + 40, top + 196, cx + 80, top + 222, cx + 92, top + 300};
-    Polygon(img, body, 6, col(f.outfit));
-    if (!locked) Stroke(img, cx - 30, top + 204, cx + 30, top + 204, 4, Hex(0xFFFFFF, 0.15f));
-    // Neck and head.
-    SurfaceBox(img, cx - 18, top + 160, 36, 48, Surface::Paper, 8, seed);
-    Stroke(img, cx, top + 170, cx, top + 205, 34, col(f.skin));
-    for (int y = 0; y < 120; ++y)
-        for (int x = -50; x <= 50; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f - 60;
-            const float d = std::hypot(px / 44.0f, py / 58.0f) - 1;
-            if (d < 0.03f)
-                Blend(img, int(cx) + x, int(top) + 70 + y, col(f.skin),
-                      std::clamp(-d * 40 + 0.5f, 0.0f, 1.0f));
+// A card from the fighter's model; locked, the same figure in shadow with a question mark.
+void PlaceCard(Image& img, int x0, int y0, const Image& card, bool locked) {
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x) {
+            Rgba p = card.at(x, y);
+            if (locked) p = {0x24, 0x26, 0x2B, p.a};
+            img.at(x0 + x, y0 + y) = p;
         }
-    const Col hair = col(f.hair);
-    switch (f.style) {
-        case 0:
-            Stroke(img, cx - 30, top + 82, cx + 30, top + 82, 16,
-                   Shade(hair, 0.9f).a > 0 ? Col{hair.r, hair.g, hair.b, 0.45f} : hair);
-            break;
-        case 1:
-            for (int i = 0; i < 6; ++i) {
-                const float x = cx - 10 + 4 * i - 10;
-                const float spike[] = {x,      top + 86, x + 10, top + 22 + (i % 2) * 14,
-                                       x + 20, top + 86};
-                Polygon(img, spike, 3, hair);
-            }
-            break;
-        case 2:
-            SurfaceBox(img, cx - 50, top + 64, 100, 40, Surface::Steel, 20, seed);
-            Stroke(img, cx - 46, top + 86, cx - 52, top + 190, 18, hair);
-            Stroke(img, cx + 46, top + 86, cx + 52, top + 190, 18, hair);
-            Stroke(img, cx - 38, top + 80, cx + 38, top + 80, 24, hair);
-            break;
-        case 3: {
-            const float cap[] = {cx - 46,  top + 92, cx - 40,  top + 68, cx,
-                                 top + 58, cx + 40,  top + 68, cx + 46,  top + 92};
-            Polygon(img, cap, 5, col(f.outfit));
-            Stroke(img, cx - 20, top + 94, cx + 70, top + 96, 10, Shade(col(f.outfit), 0.7f));
-            break;
-        }
-        default: {
-            Ring(img, cx, top + 132, 60, 16, col(f.outfit));
-            break;
-        }
-    }
-    if (locked) {
-        DrawLabel(img, u"?", cx, top + 70, 120, Hex(0xE8731F, 0.9f), Align::Center, 1000);
-        return;
-    }
-    // Eyes, brows and a scowl.
-    Disc(img, cx - 16, top + 128, 4.5f, Hex(0x1A1410));
-    Disc(img, cx + 16, top + 128, 4.5f, Hex(0x1A1410));
-    Stroke(img, cx - 26, top + 116, cx - 8, top + 121, 4, Shade(hair, 0.6f));
-    Stroke(img, cx + 26, top + 116, cx + 8, top + 121, 4, Shade(hair, 0.6f));
-    Stroke(img, cx - 12, top + 160, cx + 12, top + 158, 3, Hex(0x5A2E22));
+    if (locked)
+        DrawLabel(img, u"?", x0 + card.width / 2.0f, y0 + 70.0f, 120, Hex(0xE8731F, 0.9f),
+                  Align::Center, 1000);
 }
 
 Image Fighters() {
     Image img(2048, 1200, {0, 0, 0, 0});
+    const std::vector<FighterModel> models = BuildFighterModels();
     for (int i = 0; i < 14; ++i) {
-        const int x = 200 * (i % 7), y = 300 * (i / 7);
-        Portrait(img, x, y, kFighters[i], false, 60 + uint32_t(i));
-        Portrait(img, x, y + 600, kFighters[i], true, 60 + uint32_t(i));
+        const int x = kCardWidth * (i % 7), y = kCardHeight * (i / 7);
+        const Image card = FighterCard(models[size_t(i)]);
+        PlaceCard(img, x, y, card, false);
+        PlaceCard(img, x, y + 600, card, true);
     }
     // The backdrop behind a portrait, and the empty cell of no profile.
     for (int y = 0; y < 300; ++y)
@@ -360,86 +298,23 @@ void WeaponCard(Image& img, int x0, int y0, int w, bool locked) {
                   {0.08f + 0.25f * glow, 0.08f + 0.12f * glow, 0.09f + 0.05f * glow, 1},
                   std::clamp(0.5f - d, 0.0f, 1.0f));
         }
-    const Col metal = locked ? Hex(0x303238) : Hex(0xB9BEC6);
-    const Col wood = locked ? Hex(0x303238) : Hex(0x9A6A3A);
-    const Col dark = locked ? Hex(0x222428) : Hex(0x2A2D33);
-    const float a = -0.7f, ca = std::cos(a), sa = std::sin(a);
-    auto P = [&](float u, float v) {
-        return std::pair<float, float>{cx + u * ca - v * sa, cy + u * sa + v * ca};
-    };
-    auto Line = [&](float u0, float u1, float width, Col c) {
-        auto [xa, ya] = P(u0, 0);
-        auto [xb, yb] = P(u1, 0);
-        Stroke(img, xa, ya, xb, yb, width, c);
-    };
-    switch (w) {
-        case 0:  // bare hands: a fist
-            Disc(img, cx, cy, 42, locked ? metal : Hex(0xD9A47E));
-            for (int k = 0; k < 4; ++k)
-                Stroke(img, cx - 30 + 20 * k, cy - 30, cx - 30 + 20 * k, cy - 8, 14,
-                       locked ? dark : Hex(0xC08A66));
-            break;
-        case 1:
-        case 5:
-        case 14:
-            Line(-110, 110, w == 5 ? 10 : 16, metal);
-            break;
-        case 2:
-        case 3:
-            Line(-90, 60, 14, metal);
-            Ring(img, P(80, 0).first, P(80, 0).second, 22, 12, metal);
-            break;
-        case 4:
-        case 16:
-            Line(-100, 50, 14, wood);
-            Line(50, 56, 52, metal);
-            break;
-        case 6:
-            for (int k = 0; k < 4; ++k) Ring(img, cx - 45 + 30 * k, cy, 13, 8, metal);
-            Stroke(img, cx - 58, cy + 20, cx + 58, cy + 20, 14, metal);
-            break;
-        case 7: {
-            Line(-20, 100, 46, locked ? metal : Hex(0x2E7A3A, 0.9f));
-            Line(-90, -20, 18, locked ? metal : Hex(0x2E7A3A, 0.9f));
-            break;
-        }
-        case 8:
-            Line(-100, 90, 12, locked ? metal : Hex(0xB23A2A));
-            Line(84, 100, 24, locked ? metal : Hex(0xB23A2A));
-            break;
-        case 9:
-        case 10:
-            Line(-110, 100, 18, dark);
-            Line(-60, -58, 44, dark);
-            break;
-        case 11:
-        case 13:
-        case 19:
-            Line(-110, -40, 14, wood);
-            Line(-40, 100, w == 19 ? 40 : 28, w == 19 ? metal : wood);
-            if (w == 19)
-                for (int k = 0; k < 5; ++k)
-                    Disc(img, P(-10 + 25 * k, (k % 2 ? 22.0f : -22.0f)).first,
-                         P(-10 + 25 * k, (k % 2 ? 22.0f : -22.0f)).second, 7, metal);
-            break;
-        case 12:
-            Line(-100, 60, 12, wood);
-            Line(60, 62, 62, locked ? metal : Hex(0xB23A2A));
-            break;
-        case 15:
-            Line(-110, -70, 12, wood);
-            Line(-70, 70, 34, wood);
-            Line(70, 110, 12, wood);
-            break;
-        case 17:
-            Disc(img, P(40, 0).first, P(40, 0).second, 48, metal);
-            Line(-110, -10, 14, dark);
-            break;
-        default:
-            Line(-110, -60, 14, dark);
-            Line(-66, -58, 44, metal);
-            Line(-58, 110, 12, metal);
-            break;
+    if (w == 0) {
+        // Bare hands: a fist.
+        Disc(img, cx, cy, 42, locked ? Hex(0x303238) : Hex(0xD9A47E));
+        for (int k = 0; k < 4; ++k)
+            Stroke(img, cx - 30 + 20 * k, cy - 30, cx - 30 + 20 * k, cy - 8, 14,
+                   locked ? Hex(0x222428) : Hex(0xC08A66));
+    } else {
+        // The weapon's own mesh; locked, its shadow.
+        const Image pic = DrawWeapon(w, 184, 284, 3);
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const Rgba& p = pic.at(x, y);
+                if (p.a == 0) continue;
+                const Col c =
+                    locked ? Hex(0x303238) : Col{p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, 1};
+                Blend(img, x0 + 8 + x, y0 + 8 + y, c, p.a / 255.0f);
+            }
     }
     if (locked) DrawLabel(img, u"?", cx, cy - 70, 120, Hex(0xE8731F, 0.9f), Align::Center, 1000);
 }

@@ -76,6 +76,14 @@ void Raster::Draw(const RasterMesh& mesh, const Mat4& viewProjection, Vec3 light
                 float edge = std::max(0.0f, 1 - std::fabs(n.z));
                 float rim = edge * edge * edge * 0.25f;
                 float light = 0.38f + 0.75f * diffuse + rim;
+                if (tones > 0) {
+                    float band = std::floor(std::min(diffuse, 0.999f) * float(tones));
+                    light = 0.55f + 0.6f * band / float(std::max(1, tones - 1));
+                    if (edge > 0.93f) light *= 0.45f;
+                    // The shadow band screened with dots, as printed.
+                    const int cx = x % 8 - 4, cy = (y + (x / 8 % 2) * 4) % 8 - 4;
+                    if (band == 0 && cx * cx + cy * cy < 6) light *= 0.7f;
+                }
                 Rgba s = Sample(mesh.texture, uv);
                 auto q = [light](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * light)); };
                 color.at(x, y) = {q(s.r), q(s.g), q(s.b), 255};
@@ -107,6 +115,44 @@ Image Raster::Resolve(int f) const {
             out.at(x, y) = o;
         }
     return out;
+}
+
+RasterCamera FramePoints(const std::vector<Vec3>& pts, Vec3 dir, float fovDeg, float aspect,
+                         float margin) {
+    dir = Vec3Normalize(dir);
+    const Vec3 right = Vec3Normalize(Vec3Cross({0, 1, 0}, dir)), up = Vec3Cross(dir, right);
+    const float ty = std::tan(fovDeg * kPi / 360) * (1 - margin), tx = ty * aspect;
+    Vec3 centre{};
+    for (const Vec3& v : pts) centre += v;
+    centre = centre * (1 / float(std::max<size_t>(1, pts.size())));
+    float dist = 0;
+    // The distance that fits the points around the centre, then the centre of what that shows;
+    // a few rounds settle both.
+    for (int pass = 0; pass < 3; ++pass) {
+        dist = 0;
+        for (const Vec3& v : pts) {
+            Vec3 d = v - centre;
+            float z = Vec3Dot(d, dir);
+            dist = std::max(
+                {dist, std::fabs(Vec3Dot(d, right)) / tx - z, std::fabs(Vec3Dot(d, up)) / ty - z});
+        }
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (const Vec3& v : pts) {
+            Vec3 d = v - centre;
+            float z = dist + Vec3Dot(d, dir);
+            float sx = Vec3Dot(d, right) / z, sy = Vec3Dot(d, up) / z;
+            x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+            y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        }
+        centre += right * ((x0 + x1) * 0.5f * dist) + up * ((y0 + y1) * 0.5f * dist);
+    }
+    // What the re-centring moved is taken up by the margin's last bit.
+    return {centre - dir * (dist * 1.02f), centre, fovDeg};
+}
+
+Mat4 CameraViewProjection(const RasterCamera& c, float aspect, float zNear, float zFar) {
+    return MatrixLookAtLH(c.eye, c.target, {0, 1, 0}) *
+           MatrixPerspectiveFovLH(c.fovDeg * kPi / 180, aspect, zNear, zFar);
 }
 
 void OutlineAlpha(Image& image, int w, Rgba colour) {

@@ -1,6 +1,7 @@
-// The weapons lying in the arenas and handed out at the start: meshes built from the same
-// boxes and capsules the physics collides with (so what the player sees is what hits),
-// textured by material, and the sound each makes when it lands.
+// The weapons lying in the arenas and handed out at the start: meshes shaped like the real
+// object over the boxes and capsules the physics collides with (where those are crude, the
+// mesh has shapes of its own within the same reach), textured by material, and the sound each
+// makes when it lands.
 #include "makedata/Audio.h"
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
@@ -25,28 +26,73 @@ enum Material {
     Grip,
     RedPaint,
     Chrome,
+    RedRubber,
     kMaterials
 };
-const char* const kMaterialNames[kMaterials] = {"steel", "rust",  "wood", "darkwood", "rubber",
-                                                "glass", "brass", "grip", "redpaint", "chrome"};
+const char* const kMaterialNames[kMaterials] = {"steel",    "rust",   "wood",     "darkwood",
+                                                "rubber",   "glass",  "brass",    "grip",
+                                                "redpaint", "chrome", "redrubber"};
 
-enum Kind { Box = 1, Capsule = 3 };
+// Box and Capsule are the physics' own kinds; a lathe is only drawn.
+enum Kind { Box = 1, Capsule = 3, Lathe = 100 };
 
 struct Shape {
     Kind kind;
     Vec3 offset, size, rotation;
     Material material;
     bool repeat = false;  // counted again by the physics; drawn once
+    // A lathe: turned about the line from offset to `to`, radius by fraction along it.
+    Vec3 to{};
+    std::vector<Vec2> profile{};
 };
 
 struct Weapon {
     const char* name;
     Vec3 scale;
-    std::vector<Shape> shapes;
+    std::vector<Shape> shapes;  // as the physics collides with them
+    std::vector<Shape> look{};  // what is drawn, where it differs from the shapes
 };
+
+Shape Turned(Vec3 from, Vec3 to, std::vector<Vec2> profile, Material m) {
+    Shape s{Lathe, from, {}, {}, m};
+    s.to = to;
+    s.profile = std::move(profile);
+    return s;
+}
+
+// A box turned about the vertical by `angle` and moved out from `centre` along that turn.
+Shape Fin(Vec3 centre, float angle, float out, Vec3 size, Material m) {
+    Vec3 dir = Vec3TransformNormal({1, 0, 0}, MatrixRotationY(angle));
+    return {Box, centre + dir * out, size, {0, angle, 0}, m};
+}
 
 const Vec3 kScale{0.008f, 0.008f, 0.008f};
 const Vec3 kUp{1.57f, 0, 0};
+
+// A wooden haft with a wrapped grip, and a steel head of seven flanges round a core that ends
+// in a spike, as wide as the physics' head.
+std::vector<Shape> Mace() {
+    const float x = 0.07f, z = 0.016f;
+    std::vector<Shape> m{
+        Turned({x, -0.063f, z}, {x, 0.36f, z},
+               {{0, 0}, {0.02f, 0.034f}, {0.07f, 0.034f}, {0.1f, 0.024f}, {1, 0.027f}}, Wood),
+        Turned({x, -0.035f, z}, {x, 0.12f, z}, {{0, 0.027f}, {1, 0.027f}}, Grip),
+        Turned({x, 0.33f, z}, {x, 0.703f, z},
+               {{0, 0},
+                {0.02f, 0.045f},
+                {0.12f, 0.04f},
+                {0.25f, 0.05f},
+                {0.8f, 0.055f},
+                {0.88f, 0.03f},
+                {1, 0}},
+               Steel)};
+    for (int k = 0; k < 7; ++k) {
+        const float a = 2 * kPi * float(k) / 7;
+        m.push_back(Fin({x, 0.52f, z}, a, 0.08f, {0.09f, 0.22f, 0.014f}, Steel));
+        m.push_back(Fin({x, 0.52f, z}, a, 0.135f, {0.04f, 0.12f, 0.012f}, Steel));
+    }
+    return m;
+}
 
 std::vector<Weapon> Weapons() {
     const Shape przBox{
@@ -84,7 +130,20 @@ std::vector<Weapon> Weapons() {
         {"pret",
          {0.008f, 0.007f, 0.008f},
          {{Capsule, {0.072f, 0.172f, 0}, {0.01f, 0.678f, 0}, kUp, Rust}}},
-        {"kastet", kScale, {{Box, {0.106f, 0.012f, 0.004f}, {0.048f, 0.12f, 0.02f}, {}, Brass}}},
+        {"kastet",
+         kScale,
+         {{Box, {0.106f, 0.012f, 0.004f}, {0.048f, 0.12f, 0.02f}, {}, Brass}},
+         // Four finger rings between the palm bar and the knuckle ridge.
+         {{Box, {0.088f, 0.012f, 0.004f}, {0.012f, 0.12f, 0.02f}, {}, Brass},
+          {Box, {0.126f, 0.012f, 0.004f}, {0.008f, 0.12f, 0.02f}, {}, Brass},
+          Turned({0.108f, -0.033f, -0.006f}, {0.108f, -0.033f, 0.014f},
+                 {{0, 0.009f}, {0, 0.016f}, {1, 0.016f}, {1, 0.009f}, {0, 0.009f}}, Brass),
+          Turned({0.108f, -0.003f, -0.006f}, {0.108f, -0.003f, 0.014f},
+                 {{0, 0.009f}, {0, 0.016f}, {1, 0.016f}, {1, 0.009f}, {0, 0.009f}}, Brass),
+          Turned({0.108f, 0.027f, -0.006f}, {0.108f, 0.027f, 0.014f},
+                 {{0, 0.009f}, {0, 0.016f}, {1, 0.016f}, {1, 0.009f}, {0, 0.009f}}, Brass),
+          Turned({0.108f, 0.057f, -0.006f}, {0.108f, 0.057f, 0.014f},
+                 {{0, 0.009f}, {0, 0.016f}, {1, 0.016f}, {1, 0.009f}, {0, 0.009f}}, Brass)}},
         {"bottle",
          kScale,
          {{Capsule, {0.07f, 0.152f, 0.008f}, {0.022f, 0.362f, 0}, kUp, Glass},
@@ -124,8 +183,36 @@ std::vector<Weapon> Weapons() {
           przBox,
           with(przBox, {-0.076f, -0.38f, 0}),
           with(przBox, {-0.076f, 0.624f, 0}),
-          {Capsule, {0.072f, 0.144f, -0.004f}, {0.014f, 0.392f, 0}, {1.488f, 0, 0}, Wood, true}}},
-        {"kij", kScale, {{Capsule, {0.072f, 0.17f, 0.008f}, {0.014f, 0.534f, 0}, kUp, Wood}}},
+          {Capsule, {0.072f, 0.144f, -0.004f}, {0.014f, 0.392f, 0}, {1.488f, 0, 0}, Wood, true}},
+         // The handle, and a red rubber cup opening away from it.
+         {{Capsule, {0.072f, 0.144f, -0.004f}, {0.014f, 0.392f, 0}, {1.488f, 0, 0}, Wood},
+          Turned({0.072f, 0.326f, -0.019f}, {0.072f, 0.396f, -0.025f},
+                 {{0, 0},
+                  {0.02f, 0.02f},
+                  {0.25f, 0.034f},
+                  {0.6f, 0.052f},
+                  {0.85f, 0.062f},
+                  {0.95f, 0.064f},
+                  {1, 0.05f},
+                  {0.9f, 0.045f},
+                  {0.7f, 0}},
+                 RedRubber)}},
+        {"kij",
+         kScale,
+         {{Capsule, {0.072f, 0.17f, 0.008f}, {0.014f, 0.534f, 0}, kUp, Wood}},
+         // Knob, thin handle, the barrel swelling to a bat's thickness, a rounded end.
+         {Turned({0.072f, -0.111f, 0.008f}, {0.072f, 0.451f, 0.008f},
+                 {{0, 0},
+                  {0.008f, 0.017f},
+                  {0.03f, 0.02f},
+                  {0.055f, 0.012f},
+                  {0.3f, 0.013f},
+                  {0.5f, 0.02f},
+                  {0.7f, 0.03f},
+                  {0.93f, 0.034f},
+                  {0.98f, 0.028f},
+                  {1, 0}},
+                 Wood)}},
         {"rurka",
          kScale,
          {{Capsule, {0.082f, 0.172f, 0}, {0.014f, 0.462f, 0}, {1.572f, 0, 0}, Chrome}}},
@@ -142,7 +229,18 @@ std::vector<Weapon> Weapons() {
          {{Box, {0.074f, 0.07f, 0}, {0.032f, 0.298f, 0.026f}, {-0.036f, 0, 0}, Grip},
           rondelPot,
           with(rondelPot, {0.094f, 0, -0.478f}),
-          with(rondelPot, {0.094f, 0, 0.5f})}},
+          with(rondelPot, {0.094f, 0, 0.5f})},
+         // A round pan, hollow over a thick floor that hides the handle's end.
+         {{Box, {0.074f, 0.07f, 0}, {0.032f, 0.298f, 0.026f}, {-0.036f, 0, 0}, Grip},
+          Turned({0.076f, 0.27f, 0.02f}, {0.076f, 0.27f, -0.066f},
+                 {{0, 0},
+                  {0, 0.082f},
+                  {0.1f, 0.09f},
+                  {1, 0.092f},
+                  {1, 0.086f},
+                  {0.52f, 0.084f},
+                  {0.51f, 0}},
+                 Steel)}},
         {"sword",
          kScale,
          {blade,
@@ -154,7 +252,8 @@ std::vector<Weapon> Weapons() {
          kScale,
          {{Capsule, {0.07f, 0.32f, 0.016f}, {0.026f, 0.714f, 0}, kUp, Wood},
           {Capsule, {0.064f, 0.482f, -0.012f}, {0.156f, 0.142f, 0}, kUp, DarkWood},
-          {Capsule, {0.06f, 0.4f, 0.014f}, {0.086f, 0.406f, 0}, kUp, DarkWood}}},
+          {Capsule, {0.06f, 0.4f, 0.014f}, {0.086f, 0.406f, 0}, kUp, DarkWood}},
+         Mace()},
     };
 }
 
@@ -243,8 +342,53 @@ void AddCapsule(MeshOut& m, float r, float length) {
         }
 }
 
+// What is drawn of a weapon: its own shapes, or those the physics collides with (once each).
+std::vector<Shape> Look(const Weapon& w) {
+    if (!w.look.empty()) return w.look;
+    std::vector<Shape> out;
+    for (const Shape& s : w.shapes)
+        if (!s.repeat) out.push_back(s);
+    return out;
+}
+
+// Bands between the profile's points, each lit by its own slope, round the circle.
+void AddLathe(MeshOut& m, const Shape& s) {
+    m.shapeToWeapon = MatrixIdentity();
+    const int sides = 16;
+    const Vec3 axis = s.to - s.offset;
+    const float len = Vec3Length(axis);
+    const Vec3 w = axis * (1 / len);
+    const Vec3 u =
+        Vec3Normalize(Vec3Cross(std::fabs(w.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}, w));
+    const Vec3 v = Vec3Cross(w, u);
+    for (size_t i = 0; i + 1 < s.profile.size(); ++i) {
+        const Vec2 a = s.profile[i], b = s.profile[i + 1];
+        if (a.y < 1e-5f && b.y < 1e-5f) continue;
+        const float dz = (b.x - a.x) * len, dr = b.y - a.y, dl = std::hypot(dz, dr);
+        if (dl < 1e-6f) continue;
+        const float nz = -dr / dl, nr = dz / dl;
+        uint32_t first = 0;
+        for (int k = 0; k <= sides; ++k) {
+            const float th = 2 * kPi * float(k) / float(sides);
+            const Vec3 radial = u * std::cos(th) + v * std::sin(th);
+            const Vec3 n = radial * nr + w * nz;
+            const uint32_t ia = m.Add(s.offset + w * (a.x * len) + radial * a.y, n,
+                                      {float(k) / float(sides), a.x * len * 6});
+            m.Add(s.offset + w * (b.x * len) + radial * b.y, n,
+                  {float(k) / float(sides), b.x * len * 6});
+            if (k == 0) first = ia;
+        }
+        for (int k = 0; k < sides; ++k) {
+            const uint32_t a0 = first + 2 * k, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+            if (a.y > 1e-5f) m.Triangle(a0, a1, b0);
+            if (b.y > 1e-5f) m.Triangle(a1, b1, b0);
+        }
+    }
+}
+
 // The shape turned (about Z, then X, then Y) and moved into the weapon's frame.
 void AddShape(MeshOut& m, const Shape& s) {
+    if (s.kind == Lathe) return AddLathe(m, s);
     m.shapeToWeapon = MatrixRotationZ(s.rotation.z) * MatrixRotationX(s.rotation.x) *
                       MatrixRotationY(s.rotation.y) *
                       MatrixTranslation(s.offset.x, s.offset.y, s.offset.z);
@@ -285,7 +429,7 @@ Image MaterialImage(Material mat, bool specular) {
                 case Wood:
                 case DarkWood: {
                     float grain = 0.5f + 0.5f * std::sin(fx * 0.9f + 6 * coarse + 2 * fine);
-                    float k = mat == Wood ? 1.0f : 0.5f;
+                    float k = mat == Wood ? 1.0f : 0.68f;
                     r = (0.55f + 0.12f * grain) * k;
                     g = (0.36f + 0.08f * grain) * k;
                     b = (0.2f + 0.05f * grain) * k;
@@ -293,9 +437,16 @@ Image MaterialImage(Material mat, bool specular) {
                     break;
                 }
                 case Rubber:
-                    r = g = b = 0.1f + 0.05f * fine;
+                    // Dark, but not so dark that it is lost on an asphalt floor.
+                    r = g = b = 0.2f + 0.06f * fine;
                     if (mat == Rubber && coarse > 0.7f) r += 0.02f;
                     s = 0.1f;
+                    break;
+                case RedRubber:
+                    r = 0.66f + 0.06f * fine;
+                    g = 0.1f + 0.03f * fine;
+                    b = 0.08f;
+                    s = 0.35f;
                     break;
                 case Glass:
                     r = 0.12f + 0.05f * fine;
@@ -310,10 +461,10 @@ Image MaterialImage(Material mat, bool specular) {
                     s = 0.85f;
                     break;
                 case Grip:
-                    r = 0.16f;
-                    g = 0.1f;
-                    b = 0.07f;
-                    if (int(fy / 6) % 2 == 0) r = g = b = 0.08f;  // wrapped
+                    r = 0.3f;
+                    g = 0.2f;
+                    b = 0.14f;
+                    if (int(fy / 6) % 2 == 0) r = g = b = 0.14f;  // wrapped
                     s = 0.2f;
                     break;
                 case RedPaint: {
@@ -401,8 +552,7 @@ bool WriteWeapons(const std::string& dir) {
         m.mesh.name = w.name;
         m.mesh.texSets = 1;
         std::vector<Material> mats;
-        for (const Shape& s : w.shapes) {
-            if (s.repeat) continue;
+        for (const Shape& s : Look(w)) {
             auto it = std::find(mats.begin(), mats.end(), s.material);
             m.attribute = uint32_t(it - mats.begin());
             if (it == mats.end()) mats.push_back(s.material);
@@ -437,38 +587,46 @@ bool WriteWeapons(const std::string& dir) {
     return true;
 }
 
-bool WriteWeaponSheet(const std::string& dir) {
-    std::vector<Weapon> weapons = Weapons();
-    const int cell = 192, cols = 10, ss = 2;
-    int rows = int((weapons.size() + cols - 1) / cols);
-    Image sheet(cell * cols, cell * rows, {70, 72, 78, 255});
+Image DrawWeapon(int type, int width, int height, int ss) {
+    const std::vector<Weapon> weapons = Weapons();
+    if (type < 1 || type > int(weapons.size())) return Image(width, height, {0, 0, 0, 0});
+    const Weapon& w = weapons[size_t(type - 1)];
     Image textures[kMaterials];
-    for (int mat = 0; mat < kMaterials; ++mat) textures[mat] = MaterialImage(Material(mat), false);
-    for (size_t i = 0; i < weapons.size(); ++i) {
-        const Weapon& w = weapons[i];
-        Raster r(cell * ss, cell * ss, {0, 0, 0, 0});
-        // Lying across the view, the handle at the bottom left, seen in metres.
-        Mat4 world = MatrixScaling(w.scale.x, w.scale.y, w.scale.z) * MatrixRotationY(0.5f);
-        Mat4 view = MatrixLookAtLH({0.25f, 0.55f, -0.8f}, {0.08f, 0.25f, 0}, {0, 1, 0});
-        Mat4 proj = MatrixPerspectiveFovLH(45 * kPi / 180, 1, 0.05f, 10);
-        MeshOut m;
-        m.scale = w.scale;
-        std::vector<Material> mats;
-        std::vector<std::vector<uint32_t>> subsets;
-        for (const Shape& s : w.shapes) {
-            if (s.repeat) continue;
-            size_t before = m.mesh.indices.size();
-            AddShape(m, s);
-            mats.push_back(s.material);
-            subsets.emplace_back(m.mesh.indices.begin() + long(before), m.mesh.indices.end());
-        }
-        for (size_t k = 0; k < subsets.size(); ++k) {
-            RasterMesh rm{&m.mesh.positions, &m.mesh.normals,    &m.mesh.tex[0],
-                          &subsets[k],       &textures[mats[k]], world};
-            r.Draw(rm, view * proj, Vec3Normalize({0.4f, -0.7f, 0.6f}));
-        }
-        Image img = r.Resolve(ss);
-        int ox = int(i % cols) * cell, oy = int(i / cols) * cell;
+    MeshOut m;
+    m.scale = w.scale;
+    std::vector<Material> mats;
+    std::vector<std::vector<uint32_t>> subsets;
+    for (const Shape& s : Look(w)) {
+        size_t before = m.mesh.indices.size();
+        AddShape(m, s);
+        mats.push_back(s.material);
+        subsets.emplace_back(m.mesh.indices.begin() + long(before), m.mesh.indices.end());
+        if (textures[s.material].pixels.empty())
+            textures[s.material] = MaterialImage(s.material, false);
+    }
+    // Upright, leaning to the right and turned a little toward the light; in metres.
+    const Mat4 world = MatrixScaling(w.scale.x, w.scale.y, w.scale.z) * MatrixRotationY(0.6f) *
+                       MatrixRotationZ(-0.45f);
+    std::vector<Vec3> points;
+    for (const Vec3& p : m.mesh.positions) points.push_back(Vec3TransformCoord(p, world));
+    const float aspect = float(width) / float(height);
+    const RasterCamera cam = FramePoints(points, {-0.25f, -0.35f, 1}, 30, aspect, 0.08f);
+    Raster r(width * ss, height * ss, {0, 0, 0, 0});
+    for (size_t k = 0; k < subsets.size(); ++k) {
+        RasterMesh rm{&m.mesh.positions, &m.mesh.normals,    &m.mesh.tex[0],
+                      &subsets[k],       &textures[mats[k]], world};
+        r.Draw(rm, CameraViewProjection(cam, aspect, 0.02f, 20),
+               Vec3Normalize({0.4f, -0.7f, 0.6f}));
+    }
+    return r.Resolve(ss);
+}
+
+bool WriteWeaponSheet(const std::string& dir) {
+    const int cell = 192, cols = 10, rows = 2;
+    Image sheet(cell * cols, cell * rows, {70, 72, 78, 255});
+    for (int type = 1; type <= 19; ++type) {
+        Image img = DrawWeapon(type, cell, cell, 2);
+        int ox = (type - 1) % cols * cell, oy = (type - 1) / cols * cell;
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
                 Rgba s = img.at(x, y);

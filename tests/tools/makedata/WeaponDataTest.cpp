@@ -188,4 +188,50 @@ TEST_F(WeaponData, EveryWeaponHasItsObjectSound) {
     }
 }
 
+// The weapons that the physics gives crude shapes are drawn as the real thing: measured
+// across the handle's line, the widest part is as wide as the object and made of what it is.
+TEST_F(WeaponData, MeshesHaveTheRealObjectsWidthAndMaterial) {
+    const struct Case {
+        const char* name;
+        float minWidth, maxWidth;  // metres
+        const char* widest;        // the texture of the part furthest from the line
+    } cases[] = {
+        {"kij", 0.06f, 0.075f, "wood.jpg"},                // a bat's barrel
+        {"przepychaczka", 0.11f, 0.14f, "redrubber.jpg"},  // the plunger's cup
+        {"maczuga", 0.27f, 0.32f, "steel.jpg"},            // the mace's flanges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FirstShape* w = nullptr;
+        for (const FirstShape& f : kWeapons)
+            if (std::string(f.name) == c.name) w = &f;
+        ASSERT_NE(w, nullptr);
+        XSceneData scene;
+        ASSERT_TRUE(XLoadScene(std::string(".\\Meshes\\Weapon\\") + c.name + ".x", scene));
+        const XMeshData& m = scene.frames[0].meshes[0];
+        // The handle's line: the first shape's long axis.
+        Mat4 place = MatrixRotationZ(w->rotation.z) * MatrixRotationX(w->rotation.x) *
+                     MatrixRotationY(w->rotation.y);
+        Vec3 axis =
+            Vec3Normalize(Vec3TransformNormal(w->box ? Vec3{0, 1, 0} : Vec3{0, 0, 1}, place));
+        float widest = 0;
+        size_t far = 0;
+        for (size_t v = 0; v < m.positions.size(); ++v) {
+            Vec3 p{m.positions[v].x * w->meshScale.x, m.positions[v].y * w->meshScale.y,
+                   m.positions[v].z * w->meshScale.z};
+            Vec3 d = p - w->offset;
+            float off = Vec3Length(d - axis * Vec3Dot(d, axis));
+            if (off > widest) widest = off, far = v;
+        }
+        EXPECT_GE(2 * widest, c.minWidth);
+        EXPECT_LE(2 * widest, c.maxWidth);
+        std::string texture;
+        for (size_t f = 0; f < m.faceAttributes.size(); ++f)
+            for (int k = 0; k < 3; ++k)
+                if (m.indices[f * 3 + k] == far)
+                    texture = m.materials[m.faceAttributes[f]].textureFilename;
+        EXPECT_EQ(texture, c.widest);
+    }
+}
+
 }  // namespace
