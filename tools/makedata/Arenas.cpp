@@ -274,11 +274,11 @@ public:
         Object("Meshes\\Dynamic\\Wall.x", {x, 0, z}, yaw, true);
     }
     void Weapon(const char* name, float x, float z, float yaw) {
-        ArenaObjectRecord& r =
-            Object(std::string("Meshes\\weapon\\") + name, {x, 0.12f, z}, yaw, false);
-        // Lying on its side.
+        // Lying on its side, resting on the floor.
         Quat q =
             QuatMultiply(QuatRotationAxis({0, 0, 1}, kHalfPi), QuatRotationAxis({0, 1, 0}, yaw));
+        ArenaObjectRecord& r = Object(std::string("Meshes\\weapon\\") + name,
+                                      {x, WeaponRestHeight(name, q), z}, yaw, false);
         r.orientation[0] = q.x;
         r.orientation[1] = q.y;
         r.orientation[2] = q.z;
@@ -587,13 +587,9 @@ bool Zlomowisko(const std::string& dir) {
     a.Cart(3, -6, 1.9f);
     const char* weapons[] = {"gaspipe.x", "klucz.x",  "pret.x", "rurka.x",      "crowbar.x",
                              "fra.x",     "mlotek.x", "kij.x",  "frenchtool.X", "bottle.x"};
-    for (int i = 0; i < 10; ++i) {
-        float angle = 0.63f * i;
-        a.Weapon(
-            weapons[i], 5.5f * std::cos(angle) * 1.1f,
-            3.2f + 1.4f * std::sin(angle * 1.7f) * (i % 2 ? 1 : -1) * 1.0f + (i % 2 ? 0 : -6.4f),
-            angle);
-    }
+    float wx[] = {6.0f, 4.2f, 1.0f, -1.9f, -4.9f, -5.6f, -3.6f, -1.6f, 3.6f, 4.3f};
+    float wz[] = {-2.6f, 5.0f, -4.2f, 3.1f, -1.9f, 1.4f, -3.6f, 4.8f, -3.0f, 2.4f};
+    for (int i = 0; i < 10; ++i) a.Weapon(weapons[i], wx[i], wz[i], 0.63f * i);
     a.Smoke({-6, 1.0f, 6});
     a.Sparks({-6, 1.0f, 6});
     a.lighting.lights.push_back({{-6, 1.4f, 6}, {1.0f, 0.6f, 0.25f}, 6});

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Math3D.h"
+
 struct XSceneData;
 
 bool WriteDataTree(const std::string& dir);
@@ -22,6 +24,9 @@ bool WriteFighterModels(const std::string& dir);
 bool WritePortraits(const std::string& dir);
 // The nineteen weapon meshes with their textures and sounds.
 bool WriteWeapons(const std::string& dir);
+// How high above the floor a weapon's origin rests with the weapon turned by `orientation`
+// (the mesh file name, any case).
+float WeaponRestHeight(const std::string& file, const Quat& orientation);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);

@@ -153,6 +153,38 @@ TEST_F(GeneratedArenas, RollingCartCreaksAndACartAtRestIsSilent) {
     EXPECT_GT(carts, 0);
 }
 
+TEST_F(GeneratedArenas, WeaponsLieOnTheFloorEachInAPlaceOfItsOwn) {
+    ASSERT_TRUE(WriteWeapons(dir));
+    for (const char* file : kArenaFiles) {
+        SCOPED_TRACE(file);
+        ArenaFile a;
+        ASSERT_EQ(ReadArenaFile(file, a), kOk);
+        ASSERT_EQ(g_World.LoadArena(file), kOk);
+        // Every weapon record, not only the few a match draws from them.
+        std::vector<std::unique_ptr<CWeapon>> all;
+        for (const ArenaObjectRecord& r : a.objects)
+            if (r.weapon) all.push_back(std::make_unique<CWeapon>(g_World.physics, r));
+        ASSERT_FALSE(all.empty());
+        for (size_t i = 0; i < all.size(); ++i) {
+            ASSERT_NE(all[i]->physics, nullptr);
+            const std::string path = all[i]->physics->mesh ? all[i]->physics->mesh->path : "?";
+            EXPECT_NEAR(BoundsOf(all[i]->physics)[1], 0, 0.02f) << path << " rests on the floor";
+            for (size_t j = i + 1; j < all.size(); ++j)
+                for (int gi = 0; gi < all[i]->physics->geomCount; ++gi)
+                    for (int gj = 0; gj < all[j]->physics->geomCount; ++gj) {
+                        dContactGeom c[4];
+                        EXPECT_EQ(dCollide(all[i]->physics->geoms[gi], all[j]->physics->geoms[gj],
+                                           4, c, sizeof c[0]),
+                                  0)
+                            << path << " lies inside another weapon";
+                    }
+        }
+        for (auto& w : all) w->ReleaseMesh();
+        all.clear();
+        g_World.Unload();
+    }
+}
+
 // Where the camera can be: a grid of follow placements with the fighters by each wall, at
 // pitches up to the highest the follow reaches, and points along the location's intro flight.
 struct View {
