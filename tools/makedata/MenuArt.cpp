@@ -159,9 +159,11 @@ Image OptionsSheet(uint32_t seed, int backWidth) {
     return img;
 }
 
-Image Dialog(int w, int panelH, int buttonY, int buttonW, int buttonH, int buttons, uint32_t seed) {
+// The board fills the panelW x panelH source its screen shows; the buttons lie below it.
+Image Dialog(int w, int panelW, int panelH, int buttonY, int buttonW, int buttonH, int buttons,
+             uint32_t seed) {
     Image img(w, buttonY + buttonH, {0, 0, 0, 0});
-    Board(img, 0, 0, float(std::min(w, 512)), float(panelH), seed);
+    Board(img, 0, 0, float(panelW), float(panelH), seed);
     for (int i = 0; i < buttons; ++i)
         Tag(img, float(i * buttonW), float(buttonY), float(buttonW), float(buttonH), seed + 5 + i);
     return img;
@@ -660,9 +662,10 @@ Image Profile() {
     return img;
 }
 
-Image Sheet(uint32_t seed, bool window, int lines) {
+// The board ends inside the rows its screen shows: all 768, or the help screen's 700.
+Image Sheet(uint32_t seed, bool window, int lines, int boardHeight = 708) {
     Image img = Wall(1024, 768, seed, false);
-    Board(img, 40, 30, 944, 708, seed + 1);
+    Board(img, 40, 30, 944, float(boardHeight), seed + 1);
     if (window) Window(img, 180, 110, 200, kNameLine);
     for (int i = 0; i < lines; ++i) {
         const float y = 95.0f + i * 50;
@@ -790,10 +793,10 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/sound.png", [] { return OptionsSheet(25, 256); }},
         {"textures/menu/control.png", [] { return OptionsSheet(26, 256); }},
         {"textures/menu/Other.png", [] { return OptionsSheet(27, 300); }},
-        {"textures/menu/yesno.png", [] { return Dialog(512, 300, 300, 150, 60, 2, 30); }},
-        {"textures/menu/ok.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 31); }},
-        {"textures/menu/login.png", [] { return Dialog(512, 370, 400, 150, 70, 2, 32); }},
-        {"textures/menu/newcombo.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 33); }},
+        {"textures/menu/yesno.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 2, 30); }},
+        {"textures/menu/ok.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 1, 31); }},
+        {"textures/menu/login.png", [] { return Dialog(512, 512, 370, 400, 150, 70, 2, 32); }},
+        {"textures/menu/newcombo.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 1, 33); }},
         {"textures/menu/credits_bg.jpg", [] { return Wall(1024, 768, 11, false); }},
         {"textures/menu/credits.png", Credits},
         {"textures/menu/setfighters.png", [] { return SetupSheet(40); }},
@@ -812,7 +815,7 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/statistic.png", [] { return Sheet(61, false, 0); }},
         {"textures/menu/kariera.png", [] { return Sheet(62, true, 0); }},
         {"textures/menu/spis.png", ChapterList},
-        {"textures/menu/help.png", [] { return Sheet(64, false, 0); }},
+        {"textures/menu/help.png", [] { return Sheet(64, false, 0, 664); }},
         {"textures/Komiks/ramka.png", ComicFrame},
     };
     std::vector<PictureJob> jobs;

@@ -20,6 +20,19 @@ protected:
         stbi_image_free(px);
         return a;
     }
+    // Whether the pixel is paper: opaque and light.
+    static bool Paper(const std::string& path, int x, int y) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px || x >= w || y >= h) {
+            stbi_image_free(px);
+            return false;
+        }
+        const unsigned char* p = px + (size_t(y) * w + x) * 4;
+        const bool paper = p[3] == 255 && p[0] + p[1] + p[2] > 400;
+        stbi_image_free(px);
+        return paper;
+    }
 };
 
 TEST_F(MenuArt, PicturesCoverTheirScreensSourceRectangles) {
@@ -77,6 +90,29 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Alpha(dir + "/" + c.path, c.x, c.y), c.alpha)
+            << c.path << " " << c.x << "," << c.y;
+}
+
+TEST_F(MenuArt, BoardsEndInsideTheRectanglesTheirScreensShow) {
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/yesno.png", "textures/menu/ok.png",
+                                        "textures/menu/newcombo.png", "textures/menu/help.png"}));
+    // The boxes show 500 x 300 of their pictures, the help screen 1024 x 700.
+    struct Case {
+        const char* path;
+        int x, y;
+        bool paper;
+    } cases[] = {
+        {"textures/menu/yesno.png", 480, 150, true},
+        {"textures/menu/yesno.png", 503, 150, false},
+        {"textures/menu/ok.png", 480, 150, true},
+        {"textures/menu/ok.png", 503, 150, false},
+        {"textures/menu/newcombo.png", 480, 150, true},
+        {"textures/menu/newcombo.png", 503, 150, false},
+        {"textures/menu/help.png", 512, 680, true},
+        {"textures/menu/help.png", 512, 697, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paper(dir + "/" + c.path, c.x, c.y), c.paper)
             << c.path << " " << c.x << "," << c.y;
 }
 
