@@ -61,6 +61,9 @@ bool WriteArenas(const std::string& dir);
 bool WriteArenaSounds(const std::string& dir);
 // Draws each arena of a written data tree from a fixed viewpoint into shotDir as PNG files.
 bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
+// The loading pictures and the location screen's cards, drawn from the arenas of a tree that
+// holds everything else.
+bool WriteLocationCards(const std::string& dir);
 // The side view of the shots, looking at the fighters' start marks.
 void PlaceShotCamera(float aspect);
 // The arena files makedata writes, in location order.

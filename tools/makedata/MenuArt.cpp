@@ -468,7 +468,23 @@ const ArenaLook kArenas[8] = {
     {0x1A1A1C, 0x4A4440, 0x2C2824, 0xD8B070, 6}, {0x202630, 0x5A6878, 0x30343A, 0x7AD0F0, 7},
 };
 
-void ArenaPicture(Image& img, int x0, int y0, const ArenaLook& a, bool locked, uint32_t seed) {
+// A 400 x 300 card at (x0, y0), greyed under a question mark while the place is locked.
+void PlaceCard(Image& img, int x0, int y0, const Image& pic, bool locked) {
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            Rgba p = pic.at(x, y);
+            if (locked) {
+                const uint8_t g = uint8_t((p.r * 30 + p.g * 59 + p.b * 11) / 100 / 3);
+                p = {g, g, uint8_t(g + 4), 255};
+            }
+            img.at(x0 + x, y0 + y) = p;
+        }
+    if (locked)
+        DrawLabel(img, u"?", x0 + 200.0f, y0 + 50.0f, 160, Hex(0xE8731F, 0.9f), Align::Center,
+                  1000);
+}
+
+Image ArenaPicture(const ArenaLook& a, uint32_t seed) {
     Image pic(400, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {
@@ -563,24 +579,16 @@ void ArenaPicture(Image& img, int x0, int y0, const ArenaLook& a, bool locked, u
                     if (x % 40 == 0 || (y - 190) % 20 == 0) Blend(pic, x, y, Hex(a.accent, 0.5f));
             break;
     }
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) {
-            Rgba p = pic.at(x, y);
-            if (locked) {
-                const uint8_t g = uint8_t((p.r * 30 + p.g * 59 + p.b * 11) / 100 / 3);
-                p = {g, g, uint8_t(g + 4), 255};
-            }
-            img.at(x0 + x, y0 + y) = p;
-        }
-    if (locked)
-        DrawLabel(img, u"?", x0 + 200.0f, y0 + 50.0f, 160, Hex(0xE8731F, 0.9f), Align::Center,
-                  1000);
+    return pic;
 }
 
-Image Locations() {
+}  // namespace
+
+Image LocationSheet(const std::vector<Image>* cards) {
     Image img(2048, 2048, {0, 0, 0, 0});
     Board(img, 0, 0, 790, 550, 80);
-    Window(img, 190, 100, 400, 300);
+    // The window ends above the name, which is written on the board.
+    Window(img, 190, 100, 400, kNameLine);
     // The lock, buttons and arrows of the arena screen.
     for (int y = 600; y < 900; ++y)
         for (int x = 1600; x < 2000; ++x) Blend(img, x, y, Hex(0x0E0F12, 0.5f));
@@ -592,11 +600,14 @@ Image Locations() {
     Arrow(img, 150, 650, 56, true);
     for (int i = 0; i < 8; ++i) {
         const int x = 800 + 400 * (i % 3), y = 300 * (i / 3);
-        ArenaPicture(img, x, y, kArenas[i], false, 90 + uint32_t(i));
-        ArenaPicture(img, x, y + 1000, kArenas[i], true, 90 + uint32_t(i));
+        const Image pic = cards ? (*cards)[i] : ArenaPicture(kArenas[i], 90 + uint32_t(i));
+        PlaceCard(img, x, y, pic, false);
+        PlaceCard(img, x, y + 1000, pic, true);
     }
     return img;
 }
+
+namespace {
 
 Image Hud() {
     Image img(1024, 128, {0, 0, 0, 0});
@@ -772,9 +783,7 @@ Image ComicFrame() {
 }  // namespace
 
 Image ArenaScene(int location) {
-    Image img(400, 300, {0, 0, 0, 0});
-    ArenaPicture(img, 0, 0, kArenas[location & 7], false, 90 + uint32_t(location & 7));
-    return img;
+    return ArenaPicture(kArenas[location & 7], 90 + uint32_t(location & 7));
 }
 
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only) {
@@ -804,7 +813,7 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/property.png", Property},
         {"textures/menu/fighters.png", Fighters},
         {"textures/menu/Weapons.png", Weapons},
-        {"textures/menu/locations.png", Locations},
+        {"textures/menu/locations.png", [] { return LocationSheet(nullptr); }},
         {"textures/menu/HUD.png", Hud},
         {"textures/menu/ingame.png", InGame},
         {"textures/menu/newlocation.png", [] { return Notice(75, 120, 350, 265, 50); }},

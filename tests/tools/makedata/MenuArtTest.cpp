@@ -83,6 +83,9 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
         // The arena picture at 295, 155 under the frame at 105, 55.
         {"textures/menu/locations.png", 190 + 200, 100 + 150, 0},
         {"textures/menu/locations.png", 60, 480, 255},
+        // The arena's name is written on the board under the window, as the fighters' are.
+        {"textures/menu/locations.png", 190 + 200, 100 + 290, 255},
+        {"textures/menu/setfighters.png", 150 + 100, 100 + 290, 255},
         // The edit panel's portrait at 425, 255 under its background at 250, 130 from 500, 100.
         {"textures/menu/profile.png", 675 + 75, 225 + 100, 0},
         // The OK button's colour: one texel.
