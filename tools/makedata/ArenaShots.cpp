@@ -16,6 +16,7 @@
 #include "makedata/MakeData.h"
 #include "makedata/MenuArtKit.h"
 #include "platform/fs/Path.h"
+#include "platform/sys/Sys.h"
 #include "platform/window/Window.h"
 
 const char* const kArenaFiles[8] = {
@@ -54,6 +55,8 @@ bool DrawArenas(const std::string& dataDir, int width, int height, int frames, b
     for (int i = 0; ok && i < 8; ++i) {
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
+        // The arena's weapons are a random few of its records: the same few every run.
+        GameSeed(1);
         if (Failed(g_World.LoadArena(kArenaFiles[i]))) {
             std::fprintf(stderr, "makedata: %s does not load\n", kArenaFiles[i]);
             ok = false;
