@@ -614,11 +614,12 @@ Image Hud() {
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 0.0f : 620.0f;
         SurfaceBox(img, x + 2, 2, 396, 60, Surface::Slate, 10, 100 + side);
-        // The trough the bar fills, and the badge for the round wins.
+        // The trough the bar fills, and the badge for the round wins, tall enough for the
+        // digit the screen writes centred on it (from y 4 to 36).
         const float trough = side == 0 ? 86.0f : 641.0f;
         SurfaceBox(img, trough, 6, 288, 38, Surface::Steel, 6, 102);
-        const float badge = side == 0 ? 12.0f : 936.0f;
-        SurfaceBox(img, badge, 6, 66, 52, Surface::Paper, 26, 103 + side);
+        const float badge = side == 0 ? 10.0f : 934.0f;
+        SurfaceBox(img, badge, 1, 70, 56, Surface::Paper, 20, 103 + side);
     }
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 280; ++x) {

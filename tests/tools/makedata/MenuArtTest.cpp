@@ -96,10 +96,12 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
             << c.path << " " << c.x << "," << c.y;
 }
 
-TEST_F(MenuArt, BoardsEndInsideTheRectanglesTheirScreensShow) {
-    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/yesno.png", "textures/menu/ok.png",
-                                        "textures/menu/newcombo.png", "textures/menu/help.png"}));
-    // The boxes show 500 x 300 of their pictures, the help screen 1024 x 700.
+TEST_F(MenuArt, BoardsAndBadgesHoldWhatTheirScreensShowOnThem) {
+    ASSERT_TRUE(WriteMenuArtFiles(
+        dir, {"textures/menu/yesno.png", "textures/menu/ok.png", "textures/menu/newcombo.png",
+              "textures/menu/help.png", "textures/menu/HUD.png"}));
+    // The boxes show 500 x 300 of their pictures, the help screen 1024 x 700, the HUD its
+    // panels.
     struct Case {
         const char* path;
         int x, y;
@@ -113,6 +115,13 @@ TEST_F(MenuArt, BoardsEndInsideTheRectanglesTheirScreensShow) {
         {"textures/menu/newcombo.png", 503, 150, false},
         {"textures/menu/help.png", 512, 680, true},
         {"textures/menu/help.png", 512, 697, false},
+        // The round digits, written centred on (45, 25) and (969, 25), from y 4 to 36, lie on
+        // their badges.
+        {"textures/menu/HUD.png", 45, 4, true},
+        {"textures/menu/HUD.png", 55, 6, true},
+        {"textures/menu/HUD.png", 969, 4, true},
+        {"textures/menu/HUD.png", 959, 6, true},
+        {"textures/menu/HUD.png", 45, 40, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Paper(dir + "/" + c.path, c.x, c.y), c.paper)
