@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -126,6 +127,28 @@ TEST_F(MenuArt, BoardsAndBadgesHoldWhatTheirScreensShowOnThem) {
     for (const Case& c : cases)
         EXPECT_EQ(Paper(dir + "/" + c.path, c.x, c.y), c.paper)
             << c.path << " " << c.x << "," << c.y;
+}
+
+// The pause panel's edge, lit along its top, darkens down its sides without a step.
+TEST_F(MenuArt, PanelEdgesShadeSmoothly) {
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/ingame.png"}));
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir + "/textures/menu/ingame.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    // Just inside the border of the panel at (350, 0), 450 x 500.
+    const int x = 354;
+    auto light = [&](int y) {
+        const unsigned char* p = px + (size_t(y) * w + x) * 4;
+        return p[0] + p[1] + p[2];
+    };
+    int steepest = 0, at = 0;
+    for (int y = 20; y < 480; ++y)
+        if (std::abs(light(y + 1) - light(y)) > steepest) {
+            steepest = std::abs(light(y + 1) - light(y));
+            at = y;
+        }
+    stbi_image_free(px);
+    EXPECT_LT(steepest, 24) << "a step at row " << at;
 }
 
 }  // namespace
