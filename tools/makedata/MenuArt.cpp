@@ -357,7 +357,8 @@ void WeaponCard(Image& img, int x0, int y0, int w, bool locked) {
         for (int x = 0; x < 200; ++x) {
             const float dx = (x - 100) / 110.0f, dy = (y - 150) / 170.0f;
             const float glow = std::clamp(1 - (dx * dx + dy * dy), 0.0f, 1.0f);
-            const float d = BoxDistance(x + 0.5f, y + 0.5f, 4, 4, 192, 292, 10);
+            // The whole cell: the screen's window shows all of it.
+            const float d = BoxDistance(x + 0.5f, y + 0.5f, 0, 0, 200, 300, 0);
             Blend(img, x0 + x, y0 + y,
                   {0.08f + 0.25f * glow, 0.08f + 0.12f * glow, 0.09f + 0.05f * glow, 1},
                   std::clamp(0.5f - d, 0.0f, 1.0f));

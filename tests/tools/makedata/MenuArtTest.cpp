@@ -72,7 +72,8 @@ TEST_F(MenuArt, PicturesCoverTheirScreensSourceRectangles) {
 TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
     ASSERT_TRUE(
         WriteMenuArtFiles(dir, {"textures/menu/setfighters.png", "textures/menu/locations.png",
-                                "textures/menu/profile.png", "textures/menu/newlocation.png"}));
+                                "textures/menu/profile.png", "textures/menu/newlocation.png",
+                                "textures/menu/Weapons.png"}));
     struct Case {
         const char* path;
         int x, y, alpha;
@@ -89,6 +90,10 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
         {"textures/menu/setfighters.png", 150 + 100, 100 + 290, 255},
         // The edit panel's portrait at 425, 255 under its background at 250, 130 from 500, 100.
         {"textures/menu/profile.png", 675 + 75, 225 + 100, 0},
+        // A weapon's card fills the window the choice shows it through, to its corners.
+        {"textures/menu/Weapons.png", 1, 1, 255},
+        {"textures/menu/Weapons.png", 199, 150, 255},
+        {"textures/menu/Weapons.png", 200 * 9 + 199, 600 + 299, 255},
         // The OK button's colour: one texel.
         {"textures/menu/newlocation.png", 0, 510, 255},
     };
