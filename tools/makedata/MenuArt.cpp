@@ -688,11 +688,14 @@ Image Sheet(uint32_t seed, bool window, int lines, int boardHeight = 708) {
 }
 
 // The chapter list: a board with transparent surroundings (the screen draws it over the menu
-// wall, shrunk to 924 x 618), ruled under the title and each chapter's line.
+// wall at (50, 100), shrunk from 1024 x 768 to 924 x 618), ruled under the title and each
+// chapter's line. It starts right of x 330 on the screen, so that the white labels of the
+// story buttons to its left stand on the dark wall.
 Image ChapterList() {
     Image img(1024, 768, {0, 0, 0, 0});
-    Board(img, 20, 20, 984, 728, 63);
     const float sx = 1024.0f / 924, sy = 768.0f / 618;
+    const float left = (330 - 50) * sx;
+    Board(img, left, 20, 1004 - left, 728, 63);
     for (int i = 0; i < 7; ++i) {
         const float y = (i == 0 ? 222.0f : 272.0f + 60 * (i - 1)) - 100;
         const Col rule = i == 0 ? Hex(0xA8401A, 0.65f) : Hex(0x3B2A1D, 0.25f);

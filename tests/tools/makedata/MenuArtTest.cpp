@@ -156,6 +156,20 @@ TEST_F(MenuArt, PanelEdgesShadeSmoothly) {
     EXPECT_LT(steepest, 24) << "a step at row " << at;
 }
 
+// The chapter list's page (drawn at 50, 100, shrunk from 1024 x 768 to 924 x 618) lies under
+// the chapters' dark labels and leaves the story buttons' white labels to its left on the wall.
+TEST_F(MenuArt, ChapterListLeavesTheWhiteLabelsOnTheWall) {
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/spis.png"}));
+    auto alpha = [&](float sx, float sy) {
+        return Alpha(dir + "/textures/menu/spis.png", int((sx - 50) * 1024 / 924),
+                     int((sy - 100) * 768 / 618));
+    };
+    for (int i = 0; i < 3; ++i)
+        for (float x : {100.0f, 200.0f, 300.0f})
+            EXPECT_EQ(alpha(x, 450.0f + 100 * i), 0) << "story button " << i << " at x " << x;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(alpha(455, 250.0f + 60 * i), 255) << "chapter " << i;
+}
+
 }  // namespace
 
 namespace {
