@@ -110,8 +110,8 @@ public:
         shell.Box(lo, hi, M(shell, wallS), wallTile, 1 | 2 | 16 | 32, true);
         if (roof) shell.Box(lo, hi, M(shell, ceilingS), wallTile, 8, true);
     }
-    // The sky over the place and the ground under it out to its edges (lo.x, lo.z to hi.x,
-    // hi.z), so that every view the camera can take past the walls ends on something.
+    // The sky over the place, walled round from lo.x, lo.z to hi.x, hi.z and up to hi.y, far
+    // enough out that every view the camera can take past the walls ends on something.
     void Sky(Vec3 lo, Vec3 hi) {
         MeshBuilder sky("sky");
         sky.Box({lo.x, -1, lo.z}, {hi.x, hi.y, hi.z}, sky.Material(SurfaceFile(Surface::Sky)),
