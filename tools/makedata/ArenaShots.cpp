@@ -2,6 +2,7 @@
 // arenas, and the location cards (the loading pictures and the location screen's cards).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ bool DrawArenas(const std::string& dataDir, int width, int height, int frames, b
                 const std::function<bool(int location, const Image& shot)>& take) {
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(dataDir.c_str()) != 0) return false;
+    // Drawn off screen unless asked otherwise: writing the tree needs no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bool ok = PlatformInit();
     VideoSettings saved = g_VideoSettings;
     std::memset(&g_VideoSettings, 0, sizeof g_VideoSettings);
