@@ -1,7 +1,10 @@
-// Pictures of every arena from the match camera's side view, drawn by the game's renderer.
+// Pictures of every arena drawn by the game's renderer: the side views for looking at the
+// arenas, and the location cards (the loading pictures and the location screen's cards).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Config.h"
@@ -12,7 +15,9 @@
 #include "game/World.h"
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
+#include "makedata/MenuArtKit.h"
 #include "platform/fs/Path.h"
+#include "platform/sys/Sys.h"
 #include "platform/window/Window.h"
 
 const char* const kArenaFiles[8] = {
@@ -27,12 +32,17 @@ void PlaceShotCamera(float aspect) {
     g_Camera.aspect = aspect;
 }
 
-bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
-    const int width = 800, height = 600;
+namespace {
+
+// Loads each arena of the tree in turn, lets its props settle, places the camera and hands on
+// the last of `frames` frames drawn.
+bool DrawArenas(const std::string& dataDir, int width, int height, int frames, bool particles,
+                const std::function<void(int location)>& place,
+                const std::function<bool(int location, const Image& shot)>& take) {
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(dataDir.c_str()) != 0) return false;
-    std::string out = shotDir;
-    if (!out.empty() && out[0] != '/') out = std::string(previous) + "/" + out;
+    // Drawn off screen unless asked otherwise: writing the tree needs no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bool ok = PlatformInit();
     VideoSettings saved = g_VideoSettings;
     std::memset(&g_VideoSettings, 0, sizeof g_VideoSettings);
@@ -48,29 +58,30 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
     for (int i = 0; ok && i < 8; ++i) {
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
+        // The arena's weapons are a random few of its records: the same few every run.
+        GameSeed(1);
         if (Failed(g_World.LoadArena(kArenaFiles[i]))) {
             std::fprintf(stderr, "makedata: %s does not load\n", kArenaFiles[i]);
             ok = false;
             break;
         }
-        // Props settle before the picture.
+        const int32_t emitters = g_World.emitterCount;
+        if (!particles) g_World.emitterCount = 0;
         for (int step = 0; step < 100; ++step) g_World.StepPhysics(0.01f);
-        PlaceShotCamera(float(width) / height);
-        // A few frames let the particles spread.
+        place(i);
         std::vector<uint32_t> argb;
-        for (int frame = 0; frame < 30; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             g_pDevice->BeginScene();
             RenderScene();
             g_pDevice->EndScene();
-            if (frame == 29) g_pDevice->ReadPixels(argb);
+            if (frame == frames - 1) g_pDevice->ReadPixels(argb);
             g_pDevice->Present();
         }
         Image img(width, height);
         for (size_t p = 0; p < argb.size() && p < img.pixels.size(); ++p)
             img.pixels[p] = {uint8_t(argb[p] >> 16), uint8_t(argb[p] >> 8), uint8_t(argb[p]), 255};
-        std::string name = std::string(kArenaFiles[i] + 5);
-        name = name.substr(0, name.size() - 4) + ".png";
-        ok = WritePng(out, name, img) && ok;
+        ok = take(i, img) && ok;
+        g_World.emitterCount = emitters;
         g_World.Unload();
         g_ResourceManager.ReleaseAll();
     }
@@ -80,4 +91,85 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
     g_VideoSettings = saved;
     if (chdir(previous) != 0) ok = false;
     return ok;
+}
+
+// Where each location's card looks from and at: what the place is known by.
+struct CardView {
+    Vec3 eye, at;
+};
+const CardView kCardViews[8] = {
+    {{-12, 2.6f, -7}, {6, 1.4f, 7}},     // the hall toward the press and the windows
+    {{-12, 3.2f, -6}, {5, 0.6f, 8}},     // across the pool
+    {{-1, 2.0f, -4}, {0.5f, 1.6f, 11}},  // the stacked wrecks
+    {{2, 2.0f, -7}, {-1, 3.0f, 12}},     // the concrete frame in its scaffolding
+    {{-12, 2.4f, -7}, {4, 0.8f, 10}},    // the parked cars
+    {{-9, 2.2f, -11}, {5, 3.5f, 14}},    // the yard among the blocks
+    {{0.5f, 3.2f, -10}, {0, 1.0f, 0}},   // the cage from the stands
+    {{0, 2.1f, -6.8f}, {0, 1.3f, 2}},    // the test room
+};
+
+void PlaceCardCamera(int location, float aspect) {
+    PlaceShotCamera(aspect);
+    const CardView& v = kCardViews[location];
+    const float eye[3] = {v.eye.x, v.eye.y, v.eye.z}, at[3] = {v.at.x, v.at.y, v.at.z};
+    std::memcpy(g_Camera.eye, eye, sizeof eye);
+    std::memcpy(g_Camera.lookAt, at, sizeof at);
+    // Neither flight nor follow: the camera stays where it is put.
+    g_Camera.mode = -1;
+}
+
+// The mean of the source pixels under each target pixel.
+Image Shrink(const Image& src, int w, int h) {
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * src.width / w, x1 = (x + 1) * src.width / w;
+            const int y0 = y * src.height / h, y1 = (y + 1) * src.height / h;
+            uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const Rgba& p = src.at(sx, sy);
+                    r += p.r, g += p.g, b += p.b, ++n;
+                }
+            out.at(x, y) = {uint8_t(r / n), uint8_t(g / n), uint8_t(b / n), 255};
+        }
+    return out;
+}
+
+}  // namespace
+
+bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
+    const int width = 800, height = 600;
+    std::string out = shotDir;
+    char cwd[4096];
+    if (!out.empty() && out[0] != '/' && getcwd(cwd, sizeof cwd))
+        out = std::string(cwd) + "/" + out;
+    return DrawArenas(
+        dataDir, width, height, 30, true, [&](int) { PlaceShotCamera(float(width) / height); },
+        [&](int i, const Image& shot) {
+            std::string name = std::string(kArenaFiles[i] + 5);
+            return WritePng(out, name.substr(0, name.size() - 4) + ".png", shot);
+        });
+}
+
+bool WriteLocationCards(const std::string& dir) {
+    static const char* const kLoadingPictures[8] = {
+        "textures/loading/fabryka.jpg",    "textures/loading/basen.jpg",
+        "textures/loading/zlomowisko.jpg", "textures/loading/budowa.jpg",
+        "textures/loading/parking.jpg",    "textures/loading/blokowisko.jpg",
+        "textures/loading/klatka.jpg",     "textures/loading/test.png"};
+    const int width = 1024, height = 768;
+    std::vector<Image> cards(8);
+    std::string root = dir;
+    char cwd[4096];
+    if (!root.empty() && root[0] != '/' && getcwd(cwd, sizeof cwd))
+        root = std::string(cwd) + "/" + root;
+    bool ok = DrawArenas(
+        root, width, height, 1, false, [&](int i) { PlaceCardCamera(i, float(width) / height); },
+        [&](int i, const Image& shot) {
+            cards[i] = Shrink(shot, 400, 300);
+            const std::string f = kLoadingPictures[i];
+            return f.ends_with(".png") ? WritePng(root, f, shot) : WriteJpg(root, f, shot, 92);
+        });
+    return ok && WritePng(root, "textures/menu/locations.png", LocationSheet(&cards));
 }

@@ -110,14 +110,28 @@ public:
         shell.Box(lo, hi, M(shell, wallS), wallTile, 1 | 2 | 16 | 32, true);
         if (roof) shell.Box(lo, hi, M(shell, ceilingS), wallTile, 8, true);
     }
-    void Sky(float half, float height) {
+    // The sky over the place, walled round from lo.x, lo.z to hi.x, hi.z and up to hi.y, far
+    // enough out that every view the camera can take past the walls ends on something.
+    void Sky(Vec3 lo, Vec3 hi) {
         MeshBuilder sky("sky");
-        sky.Box({-half, -1, -half}, {half, height, half}, sky.Material(SurfaceFile(Surface::Sky)),
-                half * 2, 1 | 2 | 8 | 16 | 32, true);
+        sky.Box({lo.x, -1, lo.z}, {hi.x, hi.y, hi.z}, sky.Material(SurfaceFile(Surface::Sky)),
+                hi.x - lo.x, 1 | 2 | 8 | 16 | 32, true);
         used.insert(Surface::Sky);
         ArenaLighting bright;
         bright.ambient = {1, 1, 1};
         statics.push_back({"sky", sky.mesh, bright, 64});
+    }
+    // The yard a hall stands in, seen when the camera looks past or over its walls.
+    void Grounds(Surface ground, float tile, Vec3 lo, Vec3 hi) {
+        MeshBuilder yard("yard");
+        yard.Box({lo.x, -0.03f, lo.z}, {hi.x, -0.02f, hi.z}, M(yard, ground), tile, 8);
+        ArenaLighting day;
+        day.ambient = {0.5f, 0.5f, 0.52f};
+        day.sun = true;
+        day.toSun = Vec3Normalize({-0.5f, 0.8f, -0.35f});
+        day.sunColour = {0.4f, 0.38f, 0.34f};
+        statics.push_back({"yard", yard.mesh, day, 64});
+        Sky(lo, hi);
     }
     // Fixtures cast baked shadows and block fighters and props.
     void Solid(Vec3 lo, Vec3 hi, Surface s, float tile = 1, unsigned faces = 63) {
@@ -260,11 +274,11 @@ public:
         Object("Meshes\\Dynamic\\Wall.x", {x, 0, z}, yaw, true);
     }
     void Weapon(const char* name, float x, float z, float yaw) {
-        ArenaObjectRecord& r =
-            Object(std::string("Meshes\\weapon\\") + name, {x, 0.12f, z}, yaw, false);
-        // Lying on its side.
+        // Lying on its side, resting on the floor.
         Quat q =
             QuatMultiply(QuatRotationAxis({0, 0, 1}, kHalfPi), QuatRotationAxis({0, 1, 0}, yaw));
+        ArenaObjectRecord& r = Object(std::string("Meshes\\weapon\\") + name,
+                                      {x, WeaponRestHeight(name, q), z}, yaw, false);
         r.orientation[0] = q.x;
         r.orientation[1] = q.y;
         r.orientation[2] = q.z;
@@ -421,17 +435,18 @@ constexpr Rgb kWhite{0.9f, 0.9f, 0.88f};
 
 bool Factory(const std::string& dir) {
     Arena a(dir, "factory", "Factory");
-    a.Room({-15, 0, -10}, {15, 8, 13}, Surface::ConcreteLines, Surface::Brick, Surface::SteelPlate,
+    a.Room({-22, 0, -10}, {15, 8, 13}, Surface::ConcreteLines, Surface::Brick, Surface::SteelPlate,
            true, 5, 3);
+    a.Grounds(Surface::Asphalt, 4, {-48, -1, -40}, {40, 36, 42});
     a.lighting.ambient = {0.22f, 0.21f, 0.2f};
-    for (float x : {-10.0f, -4.0f, 4.0f, 10.0f}) {
+    for (float x : {-16.0f, -10.0f, -4.0f, 4.0f, 10.0f}) {
         a.Solid({x - 0.25f, 0, 5.8f}, {x + 0.25f, 8, 6.3f}, Surface::Rust, 1);
         a.Solid({x - 0.25f, 0, -6.3f}, {x + 0.25f, 8, -5.8f}, Surface::Rust, 1);
         a.Deco({x - 0.2f, 6.8f, -10}, {x + 0.2f, 7.2f, 13}, Surface::Rust, 2);
         a.Lamp({x, 5.6f, 0}, kWarm, 13);
     }
     // High windows along the back wall and a band of daylight through them.
-    for (float x = -13; x < 13; x += 4.5f) {
+    for (float x = -20.5f; x < 13; x += 4.5f) {
         a.Deco({x, 4.2f, 12.9f}, {x + 3.2f, 6.6f, 12.95f}, Surface::FactoryWindow, 3.2f, 16);
         a.lighting.lights.push_back({{x + 1.6f, 5.4f, 12.2f}, kCool * 0.6f, 7});
     }
@@ -440,7 +455,7 @@ bool Factory(const std::string& dir) {
     a.Solid({7, 2.4f, 8.2f}, {9, 4.2f, 9.8f}, Surface::SteelPlate, 1);
     a.Cylinder({11.5f, 0, 9}, 0.5f, 3.5f, Surface::Rust, 1);
     a.Solid({-12, 0, 9}, {-7, 0.9f, 10.2f}, Surface::SteelPlate, 1);
-    a.Solid({-14.8f, 0, -4}, {-13.8f, 3, 4}, Surface::Planks, 1.5f);
+    a.Solid({-21.8f, 0, 4}, {-20.8f, 3, 12}, Surface::Planks, 1.5f);
     a.Solid({-11, 0, -9.6f}, {-6, 0.15f, -8.4f}, Surface::Planks, 1);
     a.Deco({-2, 0.001f, 7}, {2, 0.01f, 11}, Surface::SteelPlate, 2, 8);
     a.CrateStack(-6, 4, 3, 0.1f);
@@ -467,8 +482,9 @@ bool Factory(const std::string& dir) {
 
 bool Basen(const std::string& dir) {
     Arena a(dir, "basen", "Basen");
-    a.Room({-14, 0, -9}, {14, 7, 14}, Surface::WhiteTiles, Surface::PoolTiles, Surface::Concrete,
+    a.Room({-19, 0, -9}, {14, 13, 14}, Surface::WhiteTiles, Surface::PoolTiles, Surface::Concrete,
            true, 2, 2);
+    a.Grounds(Surface::Asphalt, 4, {-46, -1, -38}, {40, 36, 42});
     a.lighting.ambient = {0.35f, 0.38f, 0.4f};
     // The pool: a raised tiled rim around the water.
     a.Solid({-10, 0, 4.5f}, {10, 0.5f, 5}, Surface::WhiteTiles, 1);
@@ -488,7 +504,7 @@ bool Basen(const std::string& dir) {
         a.lighting.lights.push_back({{12.8f, 4, z + 1.5f}, kCool * 0.7f, 8});
     }
     for (float x : {-8.0f, 0.0f, 8.0f})
-        for (float z : {-3.0f, 8.0f}) a.Lamp({x, 6.8f, z}, kWhite, 12);
+        for (float z : {-3.0f, 8.0f}) a.Lamp({x, 9.5f, z}, kWhite, 14);
     a.Crate(-11.5f, 0, -7.5f, 0.2f);
     a.Crate(-11.6f, 0.8f, -7.4f, 0.5f);
     a.Crate(8.5f, 0, -6.8f, -0.3f);
@@ -522,7 +538,7 @@ bool Basen(const std::string& dir) {
 // The shared open sky and the fence ring of the outdoor places.
 void Outdoors(Arena& a, Surface ground, float tile) {
     a.shell.Box({-45, -0.01f, -45}, {45, 0, 45}, a.M(a.shell, ground), tile, 8);
-    a.Sky(48, 40);
+    a.Sky({-48, -1, -48}, {48, 40, 48});
     a.lighting.sun = true;
     a.lighting.toSun = Vec3Normalize({-0.5f, 0.8f, -0.35f});
     a.lighting.sunColour = {0.75f, 0.68f, 0.55f};
@@ -571,13 +587,9 @@ bool Zlomowisko(const std::string& dir) {
     a.Cart(3, -6, 1.9f);
     const char* weapons[] = {"gaspipe.x", "klucz.x",  "pret.x", "rurka.x",      "crowbar.x",
                              "fra.x",     "mlotek.x", "kij.x",  "frenchtool.X", "bottle.x"};
-    for (int i = 0; i < 10; ++i) {
-        float angle = 0.63f * i;
-        a.Weapon(
-            weapons[i], 5.5f * std::cos(angle) * 1.1f,
-            3.2f + 1.4f * std::sin(angle * 1.7f) * (i % 2 ? 1 : -1) * 1.0f + (i % 2 ? 0 : -6.4f),
-            angle);
-    }
+    float wx[] = {6.0f, 4.2f, 1.0f, -1.9f, -4.9f, -5.6f, -3.6f, -1.6f, 3.6f, 4.3f};
+    float wz[] = {-2.6f, 5.0f, -4.2f, 3.1f, -1.9f, 1.4f, -3.6f, 4.8f, -3.0f, 2.4f};
+    for (int i = 0; i < 10; ++i) a.Weapon(weapons[i], wx[i], wz[i], 0.63f * i);
     a.Smoke({-6, 1.0f, 6});
     a.Sparks({-6, 1.0f, 6});
     a.lighting.lights.push_back({{-6, 1.4f, 6}, {1.0f, 0.6f, 0.25f}, 6});
@@ -594,16 +606,16 @@ bool Budowa(const std::string& dir) {
     Outdoors(a, Surface::Sand, 5);
     // The concrete frame of a new block: columns and two floor slabs.
     for (float x = -12; x <= 12; x += 4)
-        for (float z : {9.0f, 14.0f})
+        for (float z : {11.5f, 16.5f})
             a.Solid({x - 0.25f, 0, z - 0.25f}, {x + 0.25f, 6, z + 0.25f}, Surface::Concrete, 2);
-    a.Solid({-12.5f, 3, 8.5f}, {12.5f, 3.3f, 14.5f}, Surface::Concrete, 3);
-    a.Solid({-12.5f, 6, 8.5f}, {12.5f, 6.3f, 14.5f}, Surface::Concrete, 3);
-    a.Solid({-12.5f, 0, 14.2f}, {12.5f, 3, 14.5f}, Surface::Brick, 2);
+    a.Solid({-12.5f, 3, 11}, {12.5f, 3.3f, 17}, Surface::Concrete, 3);
+    a.Solid({-12.5f, 6, 11}, {12.5f, 6.3f, 17}, Surface::Concrete, 3);
+    a.Solid({-12.5f, 0, 16.7f}, {12.5f, 3, 17}, Surface::Brick, 2);
     // Scaffolding along its front.
     for (float x = -11; x <= 11; x += 2.2f)
-        a.Solid({x - 0.03f, 0, 7.6f}, {x + 0.03f, 7, 7.66f}, Surface::Scaffold, 1);
+        a.Solid({x - 0.03f, 0, 10.6f}, {x + 0.03f, 7, 10.66f}, Surface::Scaffold, 1);
     for (float y : {2.0f, 4.0f, 6.0f})
-        a.Deco({-11, y, 7.4f}, {11, y + 0.05f, 8.3f}, Surface::Planks, 2);
+        a.Deco({-11, y, 10.4f}, {11, y + 0.05f, 11.3f}, Surface::Planks, 2);
     // Pallets of bricks, a cement mixer, a sand heap, a site hut.
     a.Solid({6, 0, 3.5f}, {7.2f, 1.0f, 4.5f}, Surface::Brick, 0.6f);
     a.Solid({7.6f, 0, 3.6f}, {8.8f, 1.0f, 4.6f}, Surface::Brick, 0.6f);
@@ -612,8 +624,11 @@ bool Budowa(const std::string& dir) {
     a.Solid({-9.6f, 0, 2}, {-8.4f, 0.5f, 3}, Surface::Rust, 1);
     a.Solid({10, 0, -4}, {14, 0.8f, 0}, Surface::Sand, 2);
     a.Solid({-15, 0, -8}, {-10, 2.6f, -5}, Surface::SteelPlate, 2);
-    for (float x = -15; x <= 15; x += 3) a.Fence(x, -12, 0);
-    for (float z = -10.5f; z <= 6; z += 3) {
+    for (float x = -15; x <= 15; x += 3) {
+        a.Fence(x, -12, 0);
+        a.Fence(x, 18, 0);
+    }
+    for (float z = -10.5f; z <= 17; z += 3) {
         a.Fence(-16.5f, z, kHalfPi);
         a.Fence(16.5f, z, kHalfPi);
     }
@@ -633,25 +648,40 @@ bool Budowa(const std::string& dir) {
     a.Light({-0.5f, 0.8f, -0.35f}, {0.62f, 0.6f, 0.58f});
     a.Fog(195, 190, 180, 40, 170);
     a.Sound("wind.ogg", {0, 3, 0}, 0.45f, 0, 0, 4, 10);
-    a.Sound("hammer.ogg", {-6, 4, 11}, 0.7f, 3000, 8000, 3);
+    a.Sound("hammer.ogg", {-6, 4, 13.5f}, 0.7f, 3000, 8000, 3);
     return a.Write();
 }
 
 bool Parking(const std::string& dir) {
+    // An open car park walled in among the blocks of the town: the intro flies in over its wall
+    // from the street.
     Arena a(dir, "parking", "Parking");
     a.Room({-16, 0, -10}, {16, 3.2f, 12}, Surface::ParkingLines, Surface::Concrete,
-           Surface::Concrete, true, 2.5f, 3);
-    a.lighting.ambient = {0.2f, 0.21f, 0.23f};
-    for (float x : {-12.0f, -6.0f, 6.0f, 12.0f})
-        for (float z : {-5.0f, 5.0f})
-            a.Solid({x - 0.3f, 0, z - 0.3f}, {x + 0.3f, 3.2f, z + 0.3f}, Surface::Concrete, 1);
+           Surface::Concrete, false, 2.5f, 3);
+    a.Grounds(Surface::Asphalt, 4, {-56, -1, -34}, {30, 34, 30});
+    a.lighting.ambient = {0.3f, 0.31f, 0.34f};
+    a.lighting.sun = true;
+    a.lighting.toSun = Vec3Normalize({0.6f, 0.5f, 0.4f});
+    a.lighting.sunColour = {0.45f, 0.38f, 0.3f};
+    a.Solid({-40, 0, 20}, {28, 18, 27}, Surface::Facade, 12);
+    a.Solid({21, 0, -30}, {28, 22, 20}, Surface::Facade, 12);
+    a.Solid({-16, 0, -31}, {21, 14, -26}, Surface::Facade, 12);
+    a.Solid({-54, 0, -6}, {-26, 16, 20}, Surface::Facade, 12);
     Surface paints[] = {Surface::CarRed, Surface::CarGrey, Surface::CarBlue, Surface::CarGrey,
                         Surface::CarRed};
     for (int i = 0; i < 5; ++i) a.Car({-10.0f + 5 * i, 0, 9.9f}, false, paints[i]);
     a.Solid({-15.9f, 0, -9}, {-15.4f, 1.2f, -2}, Surface::Concrete, 1);
     a.Solid({10, 0, -9.9f}, {15, 2.6f, -9.5f}, Surface::SteelPlate, 2);
-    for (float x = -12; x <= 12; x += 6)
-        for (float z : {-2.0f, 6.5f}) a.Lamp({x, 3.15f, z}, kCool, 11);
+    // Lamp posts along the walls, between the parked cars.
+    for (float x : {-12.5f, -7.5f, -2.5f, 2.5f, 7.5f, 12.5f}) {
+        const float z = 11.7f;
+        a.Solid({x - 0.08f, 0, z - 0.08f}, {x + 0.08f, 4.6f, z + 0.08f}, Surface::SteelPlate, 1);
+        a.Lamp({x, 4.75f, z}, kCool, 11);
+    }
+    for (float x : {-6.0f, 0.0f, 6.0f}) {
+        a.Solid({x - 0.08f, 0, -9.72f}, {x + 0.08f, 4.6f, -9.56f}, Surface::SteelPlate, 1);
+        a.Lamp({x, 4.75f, -9.4f}, kCool, 11);
+    }
     // A hazard band along the walls at bumper height.
     a.deco.Box({-15.98f, 0.7f, -9.98f}, {15.98f, 1.0f, 11.98f}, a.M(a.deco, Surface::Scaffold),
                1.2f, 1 | 2 | 32, true);
@@ -667,7 +697,7 @@ bool Parking(const std::string& dir) {
     a.Weapon("klucz.x", -7.0f, 3.0f, 2.7f);
     a.Steam({14.5f, 2.9f, 0}, {-1, -0.3f, 0});
     a.Light({0.1f, 1, 0.2f}, {0.5f, 0.5f, 0.52f});
-    a.Fog(25, 27, 30, 8, 32);
+    a.Fog(70, 72, 82, 20, 90);
     a.Sound("hum.ogg", {0, 3, 0}, 0.5f, 0, 0, 4, 6);
     a.Sound("drip.ogg", {-12, 3, 8}, 0.6f, 2000, 6000, 3);
     return a.Write();
@@ -679,10 +709,13 @@ bool Blokowisko(const std::string& dir) {
     a.lighting.toSun = Vec3Normalize({0.45f, 0.7f, -0.5f});
     a.Deco({-14, 0.005f, -8}, {-6, 0.02f, 6}, Surface::Grass, 3, 8);
     a.Deco({6, 0.005f, -8}, {14, 0.02f, 6}, Surface::Grass, 3, 8);
-    // Three blocks of flats around the yard.
-    a.Solid({-26, 0, 18}, {26, 24, 28}, Surface::Facade, 12);
-    a.Solid({-34, 0, -14}, {-22, 24, 16}, Surface::Facade, 12);
-    a.Solid({22, 0, -14}, {34, 24, 16}, Surface::Facade, 12);
+    // Blocks of flats around the yard, and across the street on its open side a lower one
+    // behind a fence.
+    a.Solid({-34, 0, 18}, {34, 24, 28}, Surface::Facade, 12);
+    a.Solid({-34, 0, -16}, {-22, 24, 18}, Surface::Facade, 12);
+    a.Solid({22, 0, -16}, {34, 24, 18}, Surface::Facade, 12);
+    a.Solid({-40, 0, -36}, {40, 15, -27}, Surface::Facade, 12);
+    for (float x = -20.5f; x <= 21; x += 3) a.Fence(x, -15, 0);
     // A climbing frame, benches, bins, a street lamp, a kiosk.
     for (float x : {-11.0f, -9.0f})
         for (float z : {-3.0f, -1.0f})
@@ -720,8 +753,9 @@ bool Blokowisko(const std::string& dir) {
 
 bool Klatka(const std::string& dir) {
     Arena a(dir, "klatka", "Klatka");
-    a.Room({-18, 0, -16}, {18, 10, 16}, Surface::Concrete, Surface::Brick, Surface::SteelPlate,
+    a.Room({-18, 0, -23}, {18, 10, 16}, Surface::Concrete, Surface::Brick, Surface::SteelPlate,
            true, 4, 4);
+    a.Grounds(Surface::Asphalt, 4, {-44, -1, -48}, {44, 36, 42});
     a.lighting.ambient = {0.08f, 0.08f, 0.1f};
     // The mat and the eight fence panels of the cage around it.
     a.Deco({-4, 0.005f, -4}, {4, 0.02f, 4}, Surface::Mat, 8, 8);
@@ -764,11 +798,12 @@ bool Klatka(const std::string& dir) {
 
 bool Test(const std::string& dir) {
     Arena a(dir, "test", "Test");
-    a.Room({-10, 0, -10}, {10, 6, 10}, Surface::TestGrid, Surface::TestGrid, Surface::TestGrid,
+    a.Room({-10, 0, -23}, {10, 8, 10}, Surface::TestGrid, Surface::TestGrid, Surface::TestGrid,
            true, 4, 4);
+    a.Grounds(Surface::TestGrid, 4, {-38, -1, -50}, {38, 36, 38});
     a.lighting.ambient = {0.45f, 0.45f, 0.45f};
     for (float x : {-5.0f, 5.0f})
-        for (float z : {-5.0f, 5.0f}) a.Lamp({x, 5.9f, z}, kWhite, 12);
+        for (float z : {-5.0f, 5.0f}) a.Lamp({x, 7.9f, z}, kWhite, 14);
     a.Solid({-9.9f, 0, 7}, {-7, 1, 9.9f}, Surface::SteelPlate, 1);
     a.CrateStack(6, 6, 2, 0);
     a.Crate(-6, 0, -6, 0.3f);

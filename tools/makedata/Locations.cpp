@@ -915,7 +915,8 @@ bool WriteLocations(const std::string& dir) {
 // The loading screen as a player sees it, for each location: picture, two portraits, frame
 // and the loading text (for looking at, not part of the data tree).
 bool WriteLoadingSheets(const std::string& dir) {
-    if (!WriteLocations(dir) || !WritePortraits(dir)) return false;
+    // The whole tree: the loading pictures are drawn from the arenas.
+    if (!WriteDataTree(dir)) return false;
     auto read = [&](const std::string& rel, DecodedImage& out) {
         std::vector<uint8_t> bytes;
         std::string error;

@@ -28,6 +28,8 @@ bool WriteDataTree(const std::string& dir) {
         {"menu art", WriteMenuArt},
         {"comic slides", WriteComicSlides},
         {"arenas", WriteArenas},
+        // Last: drawn from the arenas with everything they show.
+        {"location cards", WriteLocationCards},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Math3D.h"
+
 struct XSceneData;
 
 bool WriteDataTree(const std::string& dir);
@@ -22,6 +24,9 @@ bool WriteFighterModels(const std::string& dir);
 bool WritePortraits(const std::string& dir);
 // The nineteen weapon meshes with their textures and sounds.
 bool WriteWeapons(const std::string& dir);
+// How high above the floor a weapon's origin rests with the weapon turned by `orientation`
+// (the mesh file name, any case).
+float WeaponRestHeight(const std::string& file, const Quat& orientation);
 // One picture per fighter in a few poses, for looking at (not part of the data tree).
 bool WriteFighterSheets(const std::string& dir);
 bool WriteWeaponSheet(const std::string& dir);
@@ -66,6 +71,9 @@ bool WriteArenas(const std::string& dir);
 bool WriteArenaSounds(const std::string& dir);
 // Draws each arena of a written data tree from a fixed viewpoint into shotDir as PNG files.
 bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
+// The loading pictures and the location screen's cards, drawn from the arenas of a tree that
+// holds everything else.
+bool WriteLocationCards(const std::string& dir);
 // The side view of the shots, looking at the fighters' start marks.
 void PlaceShotCamera(float aspect);
 // The arena files makedata writes, in location order.

@@ -160,9 +160,11 @@ Image OptionsSheet(uint32_t seed, int backWidth) {
     return img;
 }
 
-Image Dialog(int w, int panelH, int buttonY, int buttonW, int buttonH, int buttons, uint32_t seed) {
+// The board fills the panelW x panelH source its screen shows; the buttons lie below it.
+Image Dialog(int w, int panelW, int panelH, int buttonY, int buttonW, int buttonH, int buttons,
+             uint32_t seed) {
     Image img(w, buttonY + buttonH, {0, 0, 0, 0});
-    Board(img, 0, 0, float(std::min(w, 512)), float(panelH), seed);
+    Board(img, 0, 0, float(panelW), float(panelH), seed);
     for (int i = 0; i < buttons; ++i)
         Tag(img, float(i * buttonW), float(buttonY), float(buttonW), float(buttonH), seed + 5 + i);
     return img;
@@ -249,7 +251,7 @@ Image Property() {
 }
 
 // A card from the fighter's model; locked, the same figure in shadow with a question mark.
-void PlaceCard(Image& img, int x0, int y0, const Image& card, bool locked) {
+void PlaceFighterCard(Image& img, int x0, int y0, const Image& card, bool locked) {
     for (int y = 0; y < card.height; ++y)
         for (int x = 0; x < card.width; ++x) {
             Rgba p = card.at(x, y);
@@ -267,8 +269,8 @@ Image Fighters() {
     for (int i = 0; i < 14; ++i) {
         const int x = kCardWidth * (i % 7), y = kCardHeight * (i / 7);
         const Image card = FighterCard(models[size_t(i)]);
-        PlaceCard(img, x, y, card, false);
-        PlaceCard(img, x, y + 600, card, true);
+        PlaceFighterCard(img, x, y, card, false);
+        PlaceFighterCard(img, x, y + 600, card, true);
     }
     // The backdrop behind a portrait, and the empty cell of no profile.
     for (int y = 0; y < 300; ++y)
@@ -293,7 +295,8 @@ void WeaponCard(Image& img, int x0, int y0, int w, bool locked) {
         for (int x = 0; x < 200; ++x) {
             const float dx = (x - 100) / 110.0f, dy = (y - 150) / 170.0f;
             const float glow = std::clamp(1 - (dx * dx + dy * dy), 0.0f, 1.0f);
-            const float d = BoxDistance(x + 0.5f, y + 0.5f, 4, 4, 192, 292, 10);
+            // The whole cell: the screen's window shows all of it.
+            const float d = BoxDistance(x + 0.5f, y + 0.5f, 0, 0, 200, 300, 0);
             Blend(img, x0 + x, y0 + y,
                   {0.08f + 0.25f * glow, 0.08f + 0.12f * glow, 0.09f + 0.05f * glow, 1},
                   std::clamp(0.5f - d, 0.0f, 1.0f));
@@ -341,7 +344,23 @@ const ArenaLook kArenas[8] = {
     {0x1A1A1C, 0x4A4440, 0x2C2824, 0xD8B070, 6}, {0x202630, 0x5A6878, 0x30343A, 0x7AD0F0, 7},
 };
 
-void ArenaPicture(Image& img, int x0, int y0, const ArenaLook& a, bool locked, uint32_t seed) {
+// A 400 x 300 card at (x0, y0), greyed under a question mark while the place is locked.
+void PlaceCard(Image& img, int x0, int y0, const Image& pic, bool locked) {
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            Rgba p = pic.at(x, y);
+            if (locked) {
+                const uint8_t g = uint8_t((p.r * 30 + p.g * 59 + p.b * 11) / 100 / 3);
+                p = {g, g, uint8_t(g + 4), 255};
+            }
+            img.at(x0 + x, y0 + y) = p;
+        }
+    if (locked)
+        DrawLabel(img, u"?", x0 + 200.0f, y0 + 50.0f, 160, Hex(0xE8731F, 0.9f), Align::Center,
+                  1000);
+}
+
+Image ArenaPicture(const ArenaLook& a, uint32_t seed) {
     Image pic(400, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {
@@ -436,24 +455,16 @@ void ArenaPicture(Image& img, int x0, int y0, const ArenaLook& a, bool locked, u
                     if (x % 40 == 0 || (y - 190) % 20 == 0) Blend(pic, x, y, Hex(a.accent, 0.5f));
             break;
     }
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) {
-            Rgba p = pic.at(x, y);
-            if (locked) {
-                const uint8_t g = uint8_t((p.r * 30 + p.g * 59 + p.b * 11) / 100 / 3);
-                p = {g, g, uint8_t(g + 4), 255};
-            }
-            img.at(x0 + x, y0 + y) = p;
-        }
-    if (locked)
-        DrawLabel(img, u"?", x0 + 200.0f, y0 + 50.0f, 160, Hex(0xE8731F, 0.9f), Align::Center,
-                  1000);
+    return pic;
 }
 
-Image Locations() {
+}  // namespace
+
+Image LocationSheet(const std::vector<Image>* cards) {
     Image img(2048, 2048, {0, 0, 0, 0});
     Board(img, 0, 0, 790, 550, 80);
-    Window(img, 190, 100, 400, 300);
+    // The window ends above the name, which is written on the board.
+    Window(img, 190, 100, 400, kNameLine);
     // The lock, buttons and arrows of the arena screen.
     for (int y = 600; y < 900; ++y)
         for (int x = 1600; x < 2000; ++x) Blend(img, x, y, Hex(0x0E0F12, 0.5f));
@@ -465,22 +476,26 @@ Image Locations() {
     Arrow(img, 150, 650, 56, true);
     for (int i = 0; i < 8; ++i) {
         const int x = 800 + 400 * (i % 3), y = 300 * (i / 3);
-        ArenaPicture(img, x, y, kArenas[i], false, 90 + uint32_t(i));
-        ArenaPicture(img, x, y + 1000, kArenas[i], true, 90 + uint32_t(i));
+        const Image pic = cards ? (*cards)[i] : ArenaPicture(kArenas[i], 90 + uint32_t(i));
+        PlaceCard(img, x, y, pic, false);
+        PlaceCard(img, x, y + 1000, pic, true);
     }
     return img;
 }
+
+namespace {
 
 Image Hud() {
     Image img(1024, 128, {0, 0, 0, 0});
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 0.0f : 620.0f;
         SurfaceBox(img, x + 2, 2, 396, 60, Surface::Slate, 10, 100 + side);
-        // The trough the bar fills, and the badge for the round wins.
+        // The trough the bar fills, and the badge for the round wins, tall enough for the
+        // digit the screen writes centred on it (from y 4 to 36).
         const float trough = side == 0 ? 86.0f : 641.0f;
         SurfaceBox(img, trough, 6, 288, 38, Surface::Steel, 6, 102);
-        const float badge = side == 0 ? 12.0f : 936.0f;
-        SurfaceBox(img, badge, 6, 66, 52, Surface::Paper, 26, 103 + side);
+        const float badge = side == 0 ? 10.0f : 934.0f;
+        SurfaceBox(img, badge, 1, 70, 56, Surface::Paper, 20, 103 + side);
     }
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 280; ++x) {
@@ -535,9 +550,10 @@ Image Profile() {
     return img;
 }
 
-Image Sheet(uint32_t seed, bool window, int lines) {
+// The board ends inside the rows its screen shows: all 768, or the help screen's 700.
+Image Sheet(uint32_t seed, bool window, int lines, int boardHeight = 708) {
     Image img = Wall(1024, 768, seed, false);
-    Board(img, 40, 30, 944, 708, seed + 1);
+    Board(img, 40, 30, 944, float(boardHeight), seed + 1);
     if (window) Window(img, 180, 110, 200, kNameLine);
     for (int i = 0; i < lines; ++i) {
         const float y = 95.0f + i * 50;
@@ -547,11 +563,14 @@ Image Sheet(uint32_t seed, bool window, int lines) {
 }
 
 // The chapter list: a board with transparent surroundings (the screen draws it over the menu
-// wall, shrunk to 924 x 618), ruled under the title and each chapter's line.
+// wall at (50, 100), shrunk from 1024 x 768 to 924 x 618), ruled under the title and each
+// chapter's line. It starts right of x 330 on the screen, so that the white labels of the
+// story buttons to its left stand on the dark wall.
 Image ChapterList() {
     Image img(1024, 768, {0, 0, 0, 0});
-    Board(img, 20, 20, 984, 728, 63);
     const float sx = 1024.0f / 924, sy = 768.0f / 618;
+    const float left = (330 - 50) * sx;
+    Board(img, left, 20, 1004 - left, 728, 63);
     for (int i = 0; i < 7; ++i) {
         const float y = (i == 0 ? 222.0f : 272.0f + 60 * (i - 1)) - 100;
         const Col rule = i == 0 ? Hex(0xA8401A, 0.65f) : Hex(0x3B2A1D, 0.25f);
@@ -644,9 +663,7 @@ Image ComicFrame() {
 }  // namespace
 
 Image ArenaScene(int location) {
-    Image img(400, 300, {0, 0, 0, 0});
-    ArenaPicture(img, 0, 0, kArenas[location & 7], false, 90 + uint32_t(location & 7));
-    return img;
+    return ArenaPicture(kArenas[location & 7], 90 + uint32_t(location & 7));
 }
 
 bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& only) {
@@ -665,10 +682,10 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/sound.png", [] { return OptionsSheet(25, 256); }},
         {"textures/menu/control.png", [] { return OptionsSheet(26, 256); }},
         {"textures/menu/Other.png", [] { return OptionsSheet(27, 300); }},
-        {"textures/menu/yesno.png", [] { return Dialog(512, 300, 300, 150, 60, 2, 30); }},
-        {"textures/menu/ok.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 31); }},
-        {"textures/menu/login.png", [] { return Dialog(512, 370, 400, 150, 70, 2, 32); }},
-        {"textures/menu/newcombo.png", [] { return Dialog(512, 300, 300, 150, 60, 1, 33); }},
+        {"textures/menu/yesno.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 2, 30); }},
+        {"textures/menu/ok.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 1, 31); }},
+        {"textures/menu/login.png", [] { return Dialog(512, 512, 370, 400, 150, 70, 2, 32); }},
+        {"textures/menu/newcombo.png", [] { return Dialog(512, 500, 300, 300, 150, 60, 1, 33); }},
         {"textures/menu/credits_bg.jpg", [] { return Wall(1024, 768, 11, false); }},
         {"textures/menu/credits.png", Credits},
         {"textures/menu/setfighters.png", [] { return SetupSheet(40); }},
@@ -676,7 +693,7 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/property.png", Property},
         {"textures/menu/fighters.png", Fighters},
         {"textures/menu/Weapons.png", Weapons},
-        {"textures/menu/locations.png", Locations},
+        {"textures/menu/locations.png", [] { return LocationSheet(nullptr); }},
         {"textures/menu/HUD.png", Hud},
         {"textures/menu/ingame.png", InGame},
         {"textures/menu/newlocation.png", [] { return Notice(75, 120, 350, 265, 50); }},
@@ -687,7 +704,7 @@ bool WriteMenuArtFiles(const std::string& dir, const std::vector<std::string>& o
         {"textures/menu/statistic.png", [] { return Sheet(61, false, 0); }},
         {"textures/menu/kariera.png", [] { return Sheet(62, true, 0); }},
         {"textures/menu/spis.png", ChapterList},
-        {"textures/menu/help.png", [] { return Sheet(64, false, 0); }},
+        {"textures/menu/help.png", [] { return Sheet(64, false, 0, 664); }},
         {"textures/Komiks/ramka.png", ComicFrame},
     };
     std::vector<PictureJob> jobs;

@@ -123,11 +123,12 @@ void SurfaceBox(Image& img, float x, float y, float w, float h, Surface s, float
                             : 0.6f * (TileNoise(px / 6.0f, py / 6.0f, 256, seed) - 0.5f) +
                                   0.4f * (TileNoise(px / 1.5f, py / 1.5f, 512, seed + 7) - 0.5f);
         c = Shade(c, 1 + grain * 2 * n);
-        // Darker towards the edges, a highlight along the top.
+        // Darker towards the edges, a highlight along the top that fades down the sides.
         const float edge = Sat((-d - borderWidth) / 18.0f);
         c = Shade(c, 0.86f + 0.14f * edge);
-        if (-d > borderWidth && -d < borderWidth + 2.5f && py < y + h * 0.5f)
-            c = Mix(c, Hex(0xFFFFFF, c.a), s == Surface::Steel ? 0.18f : 0.35f);
+        const float fade = Sat(1 - (py - y) / (h * 0.5f));
+        if (-d > borderWidth && -d < borderWidth + 2.5f && fade > 0)
+            c = Mix(c, Hex(0xFFFFFF, c.a), (s == Surface::Steel ? 0.18f : 0.35f) * fade);
         if (-d <= borderWidth) c = {border.r, border.g, border.b, 1};
         Blend(img, ix, iy, c, cover);
     });

@@ -4,6 +4,7 @@
 #include "makedata/Image.h"
 
 #include <string>
+#include <vector>
 
 struct Col {
     float r = 0, g = 0, b = 0, a = 1;
@@ -41,5 +42,8 @@ enum class Align { Left, Center, Right };
 int DrawLabel(Image& img, const std::u16string& text, float x, float y, int height, Col c,
               Align align = Align::Left, int weight = 1000, float shadow = 0);
 
-// The picture of an arena (0..7), 400 x 300, as the arena choice shows it.
+// A painted picture of an arena (0..7), 400 x 300, for the comic's backgrounds.
 Image ArenaScene(int location);
+// The location screen's sheet: its board and the 400 x 300 cards of the eight places, painted
+// when no cards are given.
+Image LocationSheet(const std::vector<Image>* cards);

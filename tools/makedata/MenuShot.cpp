@@ -119,7 +119,15 @@ const std::vector<NamedScreen>& NamedScreens() {
         {"Fighters", Path<&M::menuOnePlayer, &M::menuFighters>},
         {"Weapons", Path<&M::menuOnePlayer, &M::menuFighters, &M::menuWeapons>},
         {"Location", Path<&M::menuOnePlayer, &M::menuLocation>},
-        {"Spis", Path<&M::menuOnePlayer, &M::menuSpis>},
+        {"Spis", Path<&M::menuOnePlayer, &M::menuSpis>,
+         [](M& m) {
+             // The chapter list opens only for a profile that has begun the story.
+             if (ProfileRecord* p = g_Profiles.GetProfile(-1)) {
+                 p->storyDifficulty = 1;
+                 m.menuSpis->Hide();
+                 m.menuSpis->Show();
+             }
+         }},
         {"Difficulty", Path<&M::menuOnePlayer, &M::menuDifficulty>},
         {"Kariera", Path<&M::menuKariera>},
         {"Story", Path<&M::menuStory>},

@@ -8,6 +8,8 @@
 #include "makedata/Raster.h"
 #include "platform/xfile/XScene.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -542,22 +544,51 @@ Pcm ImpactSound(const Weapon& w) {
     return pcm;
 }
 
+// The weapon's drawn mesh, one material index for each of its materials in `mats`.
+MeshOut WeaponMesh(const Weapon& w, const std::vector<Shape>& shapes, std::vector<Material>& mats) {
+    MeshOut m;
+    m.scale = w.scale;
+    m.mesh.name = w.name;
+    m.mesh.texSets = 1;
+    for (const Shape& s : shapes) {
+        auto it = std::find(mats.begin(), mats.end(), s.material);
+        m.attribute = uint32_t(it - mats.begin());
+        if (it == mats.end()) mats.push_back(s.material);
+        AddShape(m, s);
+    }
+    return m;
+}
+
 }  // namespace
+
+float WeaponRestHeight(const std::string& file, const Quat& orientation) {
+    for (const Weapon& w : Weapons()) {
+        if (strcasecmp((std::string(w.name) + ".x").c_str(), file.c_str()) != 0) continue;
+        std::vector<Material> mats;
+        // The body rests on what the physics collides with, which the drawn mesh may overhang.
+        std::vector<Shape> solid;
+        for (const Shape& s : w.shapes)
+            if (!s.repeat) solid.push_back(s);
+        MeshOut m = WeaponMesh(w, solid, mats);
+        const Mat4 turn = MatrixRotationQuaternion(orientation);
+        float lowest = 0;
+        bool first = true;
+        for (const Vec3& p : m.mesh.positions) {
+            Vec3 metres{p.x * w.scale.x, p.y * w.scale.y, p.z * w.scale.z};
+            float y = Vec3TransformNormal(metres, turn).y;
+            lowest = first ? y : std::min(lowest, y);
+            first = false;
+        }
+        return -lowest;
+    }
+    return 0;
+}
 
 bool WriteWeapons(const std::string& dir) {
     bool used[kMaterials] = {};
     for (const Weapon& w : Weapons()) {
-        MeshOut m;
-        m.scale = w.scale;
-        m.mesh.name = w.name;
-        m.mesh.texSets = 1;
         std::vector<Material> mats;
-        for (const Shape& s : Look(w)) {
-            auto it = std::find(mats.begin(), mats.end(), s.material);
-            m.attribute = uint32_t(it - mats.begin());
-            if (it == mats.end()) mats.push_back(s.material);
-            AddShape(m, s);
-        }
+        MeshOut m = WeaponMesh(w, Look(w), mats);
         for (Material mat : mats) {
             XMaterial x;
             x.power = mat == Chrome || mat == Glass ? 40.0f : 12.0f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,6 +20,19 @@ protected:
         const int a = (x < w && y < h) ? px[(size_t(y) * w + x) * 4 + 3] : -1;
         stbi_image_free(px);
         return a;
+    }
+    // Whether the pixel is paper: opaque and light.
+    static bool Paper(const std::string& path, int x, int y) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px || x >= w || y >= h) {
+            stbi_image_free(px);
+            return false;
+        }
+        const unsigned char* p = px + (size_t(y) * w + x) * 4;
+        const bool paper = p[3] == 255 && p[0] + p[1] + p[2] > 400;
+        stbi_image_free(px);
+        return paper;
     }
 };
 
@@ -58,7 +72,8 @@ TEST_F(MenuArt, PicturesCoverTheirScreensSourceRectangles) {
 TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
     ASSERT_TRUE(
         WriteMenuArtFiles(dir, {"textures/menu/setfighters.png", "textures/menu/locations.png",
-                                "textures/menu/profile.png", "textures/menu/newlocation.png"}));
+                                "textures/menu/profile.png", "textures/menu/newlocation.png",
+                                "textures/menu/Weapons.png"}));
     struct Case {
         const char* path;
         int x, y, alpha;
@@ -70,14 +85,89 @@ TEST_F(MenuArt, FramesDrawnOverPicturesAreOpenWhereThePicturesShow) {
         // The arena picture at 295, 155 under the frame at 105, 55.
         {"textures/menu/locations.png", 190 + 200, 100 + 150, 0},
         {"textures/menu/locations.png", 60, 480, 255},
+        // The arena's name is written on the board under the window, as the fighters' are.
+        {"textures/menu/locations.png", 190 + 200, 100 + 290, 255},
+        {"textures/menu/setfighters.png", 150 + 100, 100 + 290, 255},
         // The edit panel's portrait at 425, 255 under its background at 250, 130 from 500, 100.
         {"textures/menu/profile.png", 675 + 75, 225 + 100, 0},
+        // A weapon's card fills the window the choice shows it through, to its corners.
+        {"textures/menu/Weapons.png", 1, 1, 255},
+        {"textures/menu/Weapons.png", 199, 150, 255},
+        {"textures/menu/Weapons.png", 200 * 9 + 199, 600 + 299, 255},
         // The OK button's colour: one texel.
         {"textures/menu/newlocation.png", 0, 510, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Alpha(dir + "/" + c.path, c.x, c.y), c.alpha)
             << c.path << " " << c.x << "," << c.y;
+}
+
+TEST_F(MenuArt, BoardsAndBadgesHoldWhatTheirScreensShowOnThem) {
+    ASSERT_TRUE(WriteMenuArtFiles(
+        dir, {"textures/menu/yesno.png", "textures/menu/ok.png", "textures/menu/newcombo.png",
+              "textures/menu/help.png", "textures/menu/HUD.png"}));
+    // The boxes show 500 x 300 of their pictures, the help screen 1024 x 700, the HUD its
+    // panels.
+    struct Case {
+        const char* path;
+        int x, y;
+        bool paper;
+    } cases[] = {
+        {"textures/menu/yesno.png", 480, 150, true},
+        {"textures/menu/yesno.png", 503, 150, false},
+        {"textures/menu/ok.png", 480, 150, true},
+        {"textures/menu/ok.png", 503, 150, false},
+        {"textures/menu/newcombo.png", 480, 150, true},
+        {"textures/menu/newcombo.png", 503, 150, false},
+        {"textures/menu/help.png", 512, 680, true},
+        {"textures/menu/help.png", 512, 697, false},
+        // The round digits, written centred on (45, 25) and (969, 25), from y 4 to 36, lie on
+        // their badges.
+        {"textures/menu/HUD.png", 45, 4, true},
+        {"textures/menu/HUD.png", 55, 6, true},
+        {"textures/menu/HUD.png", 969, 4, true},
+        {"textures/menu/HUD.png", 959, 6, true},
+        {"textures/menu/HUD.png", 45, 40, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paper(dir + "/" + c.path, c.x, c.y), c.paper)
+            << c.path << " " << c.x << "," << c.y;
+}
+
+// The pause panel's edge, lit along its top, darkens down its sides without a step.
+TEST_F(MenuArt, PanelEdgesShadeSmoothly) {
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/ingame.png"}));
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir + "/textures/menu/ingame.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    // Just inside the border of the panel at (350, 0), 450 x 500.
+    const int x = 354;
+    auto light = [&](int y) {
+        const unsigned char* p = px + (size_t(y) * w + x) * 4;
+        return p[0] + p[1] + p[2];
+    };
+    int steepest = 0, at = 0;
+    for (int y = 20; y < 480; ++y)
+        if (std::abs(light(y + 1) - light(y)) > steepest) {
+            steepest = std::abs(light(y + 1) - light(y));
+            at = y;
+        }
+    stbi_image_free(px);
+    EXPECT_LT(steepest, 24) << "a step at row " << at;
+}
+
+// The chapter list's page (drawn at 50, 100, shrunk from 1024 x 768 to 924 x 618) lies under
+// the chapters' dark labels and leaves the story buttons' white labels to its left on the wall.
+TEST_F(MenuArt, ChapterListLeavesTheWhiteLabelsOnTheWall) {
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {"textures/menu/spis.png"}));
+    auto alpha = [&](float sx, float sy) {
+        return Alpha(dir + "/textures/menu/spis.png", int((sx - 50) * 1024 / 924),
+                     int((sy - 100) * 768 / 618));
+    };
+    for (int i = 0; i < 3; ++i)
+        for (float x : {100.0f, 200.0f, 300.0f})
+            EXPECT_EQ(alpha(x, 450.0f + 100 * i), 0) << "story button " << i << " at x " << x;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(alpha(455, 250.0f + 60 * i), 255) << "chapter " << i;
 }
 
 }  // namespace
