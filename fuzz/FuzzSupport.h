@@ -24,7 +24,7 @@ public:
     FuzzInputFile(const FuzzInputFile&) = delete;
     FuzzInputFile& operator=(const FuzzInputFile&) = delete;
 
-private:
+    // The run's temporary folder, where a target may write the files its input names.
     static const char* Dir() {
         static char dir[] = "/tmp/kestrune-fuzz-XXXXXX";
         static bool made = [] {
@@ -35,6 +35,7 @@ private:
         return made ? dir : "/nonexistent";
     }
 
+private:
     const char* name;
     char previous[PATH_MAX];
 };

@@ -95,6 +95,23 @@ void MakeFighters() {
     }
 }
 
+// A match that cannot start goes back to the menus with the reason: in the system's message box
+// or, where that cannot be shown, in the game's own.
+HResult GiveUp(const std::string& text) {
+    if (g_loadingScreen) g_loadingScreen->close();
+    if (SysMessageBox(g_hWnd, text, "Error") == 0 && g_loadingScreen)
+        g_loadingScreen->message(text.c_str());
+    g_Shell.exitToMenu();
+    return kFail;
+}
+
+// The first fighter whose model or skeleton did not load, or null.
+const CFighter* UnmadeFighter() {
+    for (const CFighter* f : {g_World.fighter1, g_World.fighter2})
+        if (!f->IsLoaded()) return f;
+    return nullptr;
+}
+
 }  // namespace
 
 const LocationFiles& GetLocationFiles(int32_t location) {
@@ -126,16 +143,20 @@ HResult Load() {
 
     Trace(files.arena, "Load", "Load", __LINE__);
     // Without its arena there is no physics world for the fighters: the match cannot start.
-    if (Failed(g_World.LoadArena(files.arena))) {
-        if (g_loadingScreen) g_loadingScreen->close();
-        std::string text =
-            std::string("The arena file ") + files.arena + " is missing or damaged.\r\n";
-        SysMessageBox(g_hWnd, text, "Error");
-        g_Shell.exitToMenu();
-        return kFail;
-    }
+    if (Failed(g_World.LoadArena(files.arena)))
+        return GiveUp(std::string("The arena file ") + files.arena + " is missing or damaged.\r\n");
 
     MakeFighters();
+    // Without both fighters no round can end.
+    if (const CFighter* f = UnmadeFighter()) {
+        const char* model =
+            f->type >= 0 && f->type < kFighterTypeCount ? kFighterModelFiles[f->type] : "(none)";
+        GiveUp(std::string("The fighter model ") + model + " or the skeleton " + kSkeletonPath +
+               " is missing or damaged.\r\n");
+        // Made anew, skeleton and all, by the next match.
+        g_World.Release();
+        return kFail;
+    }
     LoadPlayerSounds(g_GameSettings.p1Type, 0);
     LoadPlayerSounds(g_GameSettings.p2Type, 1);
     g_World.fighter1->SetOpponent(g_World.fighter2);

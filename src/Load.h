@@ -15,16 +15,19 @@ struct LocationFiles {
 // The file set of a location 0..7.
 const LocationFiles& GetLocationFiles(int32_t location);
 
-// Loads the match that the match settings describe. A missing or damaged arena file stops the
-// loading: what was made goes, a message box says so and the game returns to the menus
-// (kFail); otherwise kOk.
+// Loads the match that the match settings describe. A missing or damaged arena file, or a
+// fighter whose model or skeleton does not load, stops the loading: what was made goes (the
+// fighters too, after a fighter failed), a message box says so (the game's own where the
+// system's cannot be shown) and the game returns to the menus (kFail); otherwise kOk.
 HResult Load();
 // The loading screen, handed in by the screens: made and drawn without its text as the loading
-// starts, redrawn on the loading ticks, gone when the loading ends.
+// starts, redrawn on the loading ticks, gone when the loading ends. `message` shows why a match
+// could not start in the screens' own box, where the system's could not be shown.
 struct LoadingScreenSource {
     void (*open)(const LocationFiles& files);
     void (*tick)();
     void (*close)();
+    void (*message)(const char* text);
 };
 void SetLoadingScreen(const LoadingScreenSource* screen);
 // Redraws the loading screen (on each loading tick).

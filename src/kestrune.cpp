@@ -158,7 +158,9 @@ bool ShellRunFrame() {
     return true;
 }
 
-int ShellShutdown() {
+namespace {
+
+void ReleaseDevices() {
     delete g_MenuManager;
     g_MenuManager = nullptr;
     delete g_VideoPlayer;
@@ -172,6 +174,12 @@ int ShellShutdown() {
     Shutdown3D();
     ShutdownSound();
     InputShutdown();
+}
+
+}  // namespace
+
+int ShellShutdown() {
+    ReleaseDevices();
     g_Profiles.Save();
     SaveConfig();
     if (g_keyboardGrabbed) {
@@ -184,6 +192,12 @@ int ShellShutdown() {
     PlatformShutdown();
     TRACE("koniec");
     return 0;
+}
+
+void ShellReleaseAll() {
+    ReleaseDevices();
+    PhysicsShutdown();
+    PlatformShutdown();
 }
 
 int KestruneMain() {

@@ -23,6 +23,10 @@ bool ShellStartup(int& exitCode);
 bool ShellRunFrame();
 // Shut-down after the main loop; returns the exit code.
 int ShellShutdown();
+// What a process lets go of before it ends, while the drivers that hold it are loaded: the
+// menus, the intro, the match, the cache, the graphics, sound and input devices, then ODE and
+// the platform. Nothing is saved.
+void ShellReleaseAll();
 
 // The intro's loop while the video plays: until the video takes the game to the menus;
 // false when a quit message came first.

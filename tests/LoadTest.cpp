@@ -218,4 +218,48 @@ TEST_F(LoadTest, AMissingOrDamagedArenaGoesBackToTheMenus) {
     EXPECT_TRUE(g_World.PhysicsReady());
 }
 
+TEST_F(LoadTest, AFighterThatCannotBeMadeGoesBackToTheMenus) {
+    const std::string skeleton = "Meshes/Fighters/Shadow/Shadow.x";
+    const std::string model = "Meshes/Fighters/kibol/kibol.x";
+    struct Case {
+        const char* name;
+        std::string file;  // damaged for the match, whole again after it
+        bool firstMatch;   // the fighters are made anew, not re-initialised
+        const char* named;
+    } cases[] = {{"damaged skeleton", skeleton, true, "Shadow.x"},
+                 {"damaged model, fighters re-initialised", model, false, "kibol.x"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> whole;
+        ASSERT_TRUE(FsReadFile(c.file, whole));
+        if (c.firstMatch) {
+            g_World.Release();
+        } else {
+            SetUpComputerMatch(LocationBudowa, 2);
+            ASSERT_EQ(Load(), kOk);
+            g_World.Unload();
+        }
+        ASSERT_TRUE(WriteBytes(c.file, std::vector<uint8_t>(whole.begin(), whole.begin() + 40)));
+        SetUpComputerMatch(LocationBudowa, 2);
+        g_GameSettings.p2Type = FighterKibol1;
+        g_GameState = StateLoading;
+        EXPECT_EQ(Load(), kFail);
+        EXPECT_EQ(g_GameState, StateMenus);
+        EXPECT_FALSE(g_World.PhysicsReady());
+        EXPECT_EQ(g_World.fighter1, nullptr) << "made anew by the next match";
+        EXPECT_EQ(g_World.fighter2, nullptr);
+        EXPECT_TRUE(g_World.weapons.empty());
+        EXPECT_NE(SysLastMessageBoxText().find(c.named), std::string::npos)
+            << SysLastMessageBoxText();
+        // Once the file is whole again the next match plays with both fighters.
+        ASSERT_TRUE(WriteBytes(c.file, whole));
+        g_GameState = StateLoading;
+        ASSERT_EQ(Load(), kOk);
+        ASSERT_NE(g_World.fighter1, nullptr);
+        EXPECT_TRUE(g_World.fighter1->IsLoaded());
+        EXPECT_TRUE(g_World.fighter2->IsLoaded());
+        g_World.Unload();
+    }
+}
+
 }  // namespace

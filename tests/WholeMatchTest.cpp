@@ -50,7 +50,7 @@ protected:
     }
 
     // The shell's start of a game, then frames of 16 ms until the game waits for its menu.
-    MatchEnd Play(uint32_t seed) {
+    MatchEnd Play(uint32_t seed, int32_t p2Type = FighterPunk1) {
         g_Profiles = CProfileList();
         g_Profiles.AddProfile(u"Test", 0);
         g_PhysicsAccumulator = 0;
@@ -59,6 +59,7 @@ protected:
         SetUpComputerMatch(LocationZlomowisko, 2);
         // Short rounds keep the test quick under the sanitizers.
         g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
+        g_GameSettings.p2Type = p2Type;
         GameSeed(seed);
         dRandSetSeed(0);
         StartGame();
@@ -93,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRun) {
+TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRunInOneProcess) {
     MatchEnd a = Play(2024);
     ASSERT_EQ(a.settings.phase, PhaseFinished) << "after " << a.frames << " frames";
     const GameSettings& s = a.settings;
@@ -111,15 +112,25 @@ TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRun) {
     EXPECT_EQ(a.profile.wins[2], s.winner == 1 ? 1 : 0);
     EXPECT_EQ(a.profile.fights[0] + a.profile.fights[1], 0);
     EXPECT_EQ(a.profile.gamesPerLocation[LocationZlomowisko], 1);
-    // The same seed plays the same match.
-    MatchEnd b = Play(2024);
-    EXPECT_EQ(b.frames, a.frames);
-    EXPECT_EQ(b.digest, a.digest);
-    EXPECT_EQ(b.settings.winner, s.winner);
-    EXPECT_EQ(b.settings.p1RoundWins, s.p1RoundWins);
-    EXPECT_EQ(b.settings.p2RoundWins, s.p2RoundWins);
-    EXPECT_FLOAT_EQ(b.health[0], a.health[0]);
-    EXPECT_FLOAT_EQ(b.health[1], a.health[1]);
+    // Another match between, then each again: the same seed plays the same match whatever
+    // the process played before it.
+    MatchEnd other = Play(77, FighterZul);
+    ASSERT_EQ(other.settings.phase, PhaseFinished) << "after " << other.frames << " frames";
+    EXPECT_NE(other.digest, a.digest);
+    const MatchEnd* firsts[] = {&a, &other};
+    const MatchEnd again[] = {Play(2024), Play(77, FighterZul)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const MatchEnd& first = *firsts[i];
+        const MatchEnd& b = again[i];
+        EXPECT_EQ(b.frames, first.frames);
+        EXPECT_EQ(b.digest, first.digest);
+        EXPECT_EQ(b.settings.winner, first.settings.winner);
+        EXPECT_EQ(b.settings.p1RoundWins, first.settings.p1RoundWins);
+        EXPECT_EQ(b.settings.p2RoundWins, first.settings.p2RoundWins);
+        EXPECT_FLOAT_EQ(b.health[0], first.health[0]);
+        EXPECT_FLOAT_EQ(b.health[1], first.health[1]);
+    }
     std::printf("match: %d frames, winner %d, rounds %d-%d, health %.1f/%.1f\n", a.frames, s.winner,
                 s.p1RoundWins, s.p2RoundWins, a.health[0], a.health[1]);
 }

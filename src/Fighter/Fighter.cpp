@@ -136,6 +136,8 @@ HResult CFighter::Init(int32_t controller_, int32_t type_, float strength_, floa
     }
     // The calibration pose of the load builds the ragdoll at the model's own size.
     scale = sizeFactor * 0.008f;
+    // A seeded match plays the same whatever match the skeleton last played.
+    ResetAnimation();
     HResult hr = LoadType(type, skipSkeleton);
     std::memcpy(prevPosition, position, sizeof prevPosition);
     ai = new (std::nothrow) CFighterAI(this);

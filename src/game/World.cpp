@@ -266,13 +266,10 @@ HResult CWorld::LoadArena(const char* path, const ArenaFile& arena) {
     if (dynamicObjects) {
         for (const ArenaJointRecord& j : arena.joints) {
             Tick();
-            // A joint needs two different bodies: ODE aborts on one body joined to itself, or
-            // on a joint whose ids name no body at all.
-            CPhysObject* a = physics->FindObject(j.objectA);
-            CPhysObject* b = physics->FindObject(j.objectB);
-            if ((a ? a->body : nullptr) == (b ? b->body : nullptr)) continue;
+            // A record ODE cannot build is left out (AddJoint gives null).
             CPhysJoint* joint = physics->AddJoint(j);
-            CreateJointSounds(joint, a, b);
+            CreateJointSounds(joint, physics->FindObject(j.objectA),
+                              physics->FindObject(j.objectB));
         }
     }
 

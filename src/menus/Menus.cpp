@@ -5,6 +5,8 @@
 #include "engine/sound/GameAudio.h"
 #include "ui/MenuManager.h"
 
+#include <string>
+
 namespace {
 
 template <class T>
@@ -100,6 +102,19 @@ bool UIMenuManager::IsBackgroundShown() const {
     for (const UIMenu* m : overlays)
         if (m && m == top) return false;
     return true;
+}
+
+void UIMenuManager::ShowMessage(const char* text) {
+    if (!menuOK || !menuOK->message) return;
+    std::string shown = text ? text : "";
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    menuOK->message->SetTextA(shown.c_str());
+    if (g_FocusedControl) g_FocusedControl->Unfocus();
+    messagePending = true;
+}
+
+void UIMenuManager::RunMessage() {
+    if (menuOK->Update() != 0) messagePending = false;
 }
 
 bool UIMenuManager::IsStoryOrCredits(const UIMenu* screen) const {

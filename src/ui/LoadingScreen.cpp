@@ -112,4 +112,6 @@ void TickLoadingScreen() {
 }  // namespace
 
 const LoadingScreenSource kLoadingScreen = {OpenLoadingScreen, TickLoadingScreen,
-                                            DeleteLoadingScreen};
+                                            DeleteLoadingScreen, [](const char* text) {
+                                                if (g_MenuManager) g_MenuManager->ShowMessage(text);
+                                            }};

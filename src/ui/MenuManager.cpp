@@ -308,7 +308,12 @@ void UIMenuManager::Update() {
     if (top) top->CoverBackground(cover);
     if (!cover.All()) DrawBackground(&cover);
     const bool fades = IsStoryOrCredits(top);
-    if (top) top->Update();
+    if (top && messagePending) {
+        top->DrawControls();
+        RunMessage();
+    } else if (top) {
+        top->Update();
+    }
     inFrame = false;
     if (releasePending) {
         // A screen quit the game: nothing of the menus is left to draw.

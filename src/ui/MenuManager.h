@@ -61,6 +61,10 @@ public:
     // go when the frame ends, so that the screen still running is not pulled from under it.
     void Release();
     UIMenu* Top() const { return stack.empty() ? nullptr : stack.back(); }
+    // The message box over the top screen, for a message the system box could not show: the
+    // screen is drawn but not run until OK is pressed.
+    void ShowMessage(const char* text);
+    bool MessageShown() const { return messagePending; }
 
     std::vector<UIMenu*> screens;
     UITexture* cursorTexture = nullptr;
@@ -107,8 +111,11 @@ private:
     void DrawCursor();
     // Leaves out the cells the cover marks.
     void DrawBackground(const UICover* cover = nullptr);
+    // The message box's frame over the screen just drawn.
+    void RunMessage();
     bool inFrame = false;
     bool releasePending = false;
+    bool messagePending = false;
 };
 
 extern UIMenuManager* g_MenuManager;

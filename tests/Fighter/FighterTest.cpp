@@ -61,6 +61,57 @@ TEST_F(FighterTest, ReinitialisingKeepsTheSkeletonAndBuildsANewBody) {
     EXPECT_FLOAT_EQ(f2->strength, 0.4f);
 }
 
+// What of a fighter's animation decides how the next moves blend.
+struct AnimationState {
+    double time;
+    int32_t currentTrack, currentAnimation;
+    struct Track {
+        CXAnimationSet* set;
+        XTrackDesc desc;
+    } tracks[2];
+
+    static AnimationState Of(const CFighter& f) {
+        AnimationState a{f.skeletonController->GetTime(), f.currentTrack, f.currentAnimation, {}};
+        for (uint32_t t = 0; t < 2; ++t) {
+            a.tracks[t].set = f.skeletonController->GetTrackAnimationSet(t);
+            f.skeletonController->GetTrackDesc(t, &a.tracks[t].desc);
+        }
+        return a;
+    }
+    void ExpectEqual(const AnimationState& o, const char* when) const {
+        SCOPED_TRACE(when);
+        EXPECT_DOUBLE_EQ(time, o.time);
+        EXPECT_EQ(currentTrack, o.currentTrack);
+        EXPECT_EQ(currentAnimation, o.currentAnimation);
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(tracks[t].set, o.tracks[t].set) << t;
+            EXPECT_EQ(tracks[t].desc.enable, o.tracks[t].desc.enable) << t;
+            EXPECT_DOUBLE_EQ(tracks[t].desc.position, o.tracks[t].desc.position) << t;
+            EXPECT_FLOAT_EQ(tracks[t].desc.speed, o.tracks[t].desc.speed) << t;
+            EXPECT_FLOAT_EQ(tracks[t].desc.weight, o.tracks[t].desc.weight) << t;
+        }
+    }
+};
+
+TEST_F(FighterTest, ReinitialisingLeavesTheAnimationAsTheFirstLoadDid) {
+    MakeFighters();
+    // The state a new fighter starts a match in, and the same half a second on.
+    const AnimationState fresh = AnimationState::Of(*f2);
+    Advance(*f2, 0.5);
+    const AnimationState freshLater = AnimationState::Of(*f2);
+    // A match's worth of moves: an odd number of switches leaves the other track current.
+    for (int32_t set : {3, 5, 7}) {
+        f2->SetAnimation(set, 0.1, 0.2, 1.5f, 0.4f, true);
+        Advance(*f2, 0.3);
+    }
+    ASSERT_NE(f2->currentTrack, fresh.currentTrack);
+    f2->Release();
+    ASSERT_TRUE(Succeeded(f2->Init(ControllerPlayer2, 1, 0.5f, 0.5f, true)));
+    AnimationState::Of(*f2).ExpectEqual(fresh, "after the set-up");
+    Advance(*f2, 0.5);
+    AnimationState::Of(*f2).ExpectEqual(freshLater, "half a second on");
+}
+
 TEST_F(FighterTest, SetTypeOutsideTheTypesKeepsTheModel) {
     MakeFighters();
     AnimFrame* model = f2->visibleRoot;

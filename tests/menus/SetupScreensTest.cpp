@@ -1,5 +1,6 @@
 // The mode, fighter, weapon and arena screens in scripted frames: what each control writes
 // into the match settings, where it leads, and what a locked item or a damaged profile does.
+#include "Load.h"
 #include "MatchFixture.h"
 #include "menus/ScreenFixture.h"
 
@@ -246,6 +247,30 @@ TEST_F(SetupScreens, StartLeavesTheModeScreenUnderTheHud) {
     EXPECT_EQ(g_GameState, StateInMatch);
     const std::vector<UIMenu*> want = {M().menuMain, M().menuTwoPlayers, M().menuHUD};
     EXPECT_EQ(Stack(), want);
+}
+
+TEST_F(SetupScreens, AMatchThatCannotLoadSaysWhyInTheGamesOwnBox) {
+    // No arena in the folder, and no system message box under the offscreen driver.
+    ASSERT_TRUE(WriteMatchData(".", false));
+    M().menuMain->Show();
+    M().menuOnePlayer->Show();
+    Press(M().menuOnePlayer->quickButton);
+    Press(M().menuFighters->nextButton);
+    Press(M().menuWeapons->nextButton);
+    ASSERT_EQ(M().Top(), M().menuLocation);
+    PressLast(M().menuLocation->startButton);
+    EXPECT_EQ(g_GameState, StateMenus);
+    ASSERT_TRUE(M().MessageShown());
+    const std::string arena = GetLocationFiles(g_GameSettings.location).arena;
+    EXPECT_NE(Narrow(Shown(M().menuOK->message)).find(arena + " is missing"), std::string::npos)
+        << Narrow(Shown(M().menuOK->message));
+    // The screen under the box waits for OK, then runs again.
+    UIMenu* under = M().Top();
+    Press(M().menuOnePlayer->quickButton);
+    EXPECT_EQ(M().Top(), under);
+    Press(M().menuOK->okButton);
+    EXPECT_FALSE(M().MessageShown());
+    EXPECT_EQ(M().Top(), under);
 }
 
 TEST_F(SetupScreens, SurvivalStartLeavesTheCharacterSheetToSpendOn) {

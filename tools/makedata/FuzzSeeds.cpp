@@ -233,8 +233,9 @@ bool WriteEffectSeeds(const std::string& dir) {
 
 }  // namespace
 
-// A floor, a crate on it and a cart's frame on a wheel, with a light, an emitter, a sound and
-// fog: one record of each kind, and an empty file's worth of tables.
+// A floor, a crate on it, a cart's frame on a wheel and a bat, with a light, an emitter, a sound
+// and fog: one record of each kind and one joint of each kind, and an empty file's worth of
+// tables.
 bool WriteArenaSeeds(const std::string& dir) {
     auto object = [](uint32_t id, float y, const char* mesh, bool isStatic) {
         ArenaObjectRecord r{};
@@ -260,12 +261,21 @@ bool WriteArenaSeeds(const std::string& dir) {
     wheel.owner = 4;
     wheel.type = 2;
     arena.shapes = {box, wheel};
-    ArenaJointRecord hinge{};
-    hinge.objectA = 3;
-    hinge.objectB = 4;
-    hinge.type = 2;
-    hinge.axis1[1] = hinge.axis2[0] = 1;
-    arena.joints = {hinge};
+    ArenaObjectRecord bat = object(5, 0.3f, "Meshes\\weapon\\kij.x", false);
+    bat.weapon = 1;
+    arena.objects.push_back(bat);
+    // One joint of each kind, the last one to the static world.
+    for (uint32_t type = JointBall; type <= JointFixed; ++type) {
+        ArenaJointRecord j{};
+        j.objectA = 3;
+        j.objectB = type == JointFixed ? 1 : 4;
+        j.type = type;
+        j.axis1[1] = j.axis2[0] = 1;
+        j.anchor[1] = 0.4f;
+        j.breakable = type == JointHinge;
+        j.breakLimit = 5;
+        arena.joints.push_back(j);
+    }
     arena.lightPresent = true;
     arena.emitters = {ArenaEmitterRecord{}};
     arena.sounds = {ArenaSoundRecord{}};

@@ -26,7 +26,42 @@ int32_t CreakFrequency(double r) {
     return static_cast<int32_t>(f);
 }
 
+// Well below any axis a real arena gives, well above what ODE fails to normalise.
+constexpr double kMinAxis = 1e-3;
+
+double Length(const float* v) {
+    return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+}
+
+bool AxisUsable(const float* v) {
+    return Length(v) > kMinAxis;
+}
+
+// The sine of the angle between the axes, both usable, is not near zero.
+bool AxesApart(const float* x, const float* y) {
+    double c[3] = {double(x[1]) * y[2] - double(x[2]) * y[1],
+                   double(x[2]) * y[0] - double(x[0]) * y[2],
+                   double(x[0]) * y[1] - double(x[1]) * y[0]};
+    double cross = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    return AxisUsable(x) && AxisUsable(y) && cross > kMinAxis * Length(x) * Length(y);
+}
+
 }  // namespace
+
+bool JointBuildable(const ArenaJointRecord& r, dBodyID a, dBodyID b) {
+    if (a == b) return false;
+    switch (r.type) {
+        case JointHinge:
+        case JointSlider:
+            return AxisUsable(r.axis1);
+        case JointUniversal:
+            return AxesApart(r.axis1, r.axis2);
+        case JointHinge2:
+            return a && b && AxesApart(r.axis1, r.axis2);
+        default:
+            return true;
+    }
+}
 
 CPhysJoint::CPhysJoint() {
     Clear();

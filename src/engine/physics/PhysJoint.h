@@ -52,6 +52,12 @@ static_assert(offsetof(ArenaJointRecord, loStopGiven) == 76);
 static_assert(offsetof(ArenaJointRecord, breakable) == 82);
 static_assert(offsetof(ArenaJointRecord, noCollide) == 83);
 
+// Whether ODE can build the record's joint between body a and body b (null for the static
+// world) without aborting the process: two different sides, at least one of them a body (both
+// for a hinge-2 joint), the axes the type uses long enough to normalise, and the two axes of a
+// universal or hinge-2 joint not parallel.
+bool JointBuildable(const ArenaJointRecord& record, dBodyID a, dBodyID b);
+
 class CPhysJoint {
 public:
     CPhysJoint();

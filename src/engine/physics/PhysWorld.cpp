@@ -206,6 +206,7 @@ CPhysJoint* CPhysWorld::AddJoint(const ArenaJointRecord& record) {
         if (o->arenaId == record.objectA) a = o->body;
         if (o->arenaId == record.objectB) b = o->body;
     }
+    if (!JointBuildable(record, a, b)) return nullptr;
     CPhysJoint* j = new (std::nothrow) CPhysJoint(world, space, record, a, b);
     if (!j) return nullptr;
     Append(jointsHead, jointsTail, j);

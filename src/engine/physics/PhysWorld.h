@@ -34,6 +34,7 @@ public:
 
     CPhysObject* AddObject(const ArenaObjectRecord& record, CMeshObject* mesh,
                            const ArenaShapeRecord* shapes, int shapeCount);
+    // Null, with nothing appended, for a record JointBuildable refuses.
     CPhysJoint* AddJoint(const ArenaJointRecord& record);
     CPhysObject* FindObject(uint32_t arenaId) const;
     void Step(double dt);

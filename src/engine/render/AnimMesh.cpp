@@ -330,6 +330,24 @@ HResult CAnimMesh::BindHierarchy(AnimFrame* first) {
     return hr;
 }
 
+void CAnimMesh::ResetAnimation() {
+    currentAnimation = -1;
+    currentTrack = 0;
+    rootLockXZ = rootLockY = 0;
+    if (!skeletonController) return;
+    const XTrackDesc fresh;
+    for (uint32_t t = 0; t < skeletonController->GetMaxNumTracks(); ++t) {
+        skeletonController->UnkeyAllTrackEvents(t);
+        skeletonController->SetTrackAnimationSet(t, nullptr);
+        skeletonController->SetTrackEnable(t, fresh.enable);
+        skeletonController->SetTrackPosition(t, fresh.position);
+        skeletonController->SetTrackSpeed(t, fresh.speed);
+        skeletonController->SetTrackWeight(t, fresh.weight);
+    }
+    skeletonController->UnkeyAllPriorityBlends();
+    skeletonController->ResetTime();
+}
+
 void CAnimMesh::SetAnimation(int32_t set, double startOffset, double blendTime, float speed,
                              float holdTime, bool force) {
     if (set == currentAnimation && !force) return;

@@ -71,6 +71,9 @@ public:
     // `withNeighbours` is false.
     void RenderShadow(bool withNeighbours = true);
     MoveDef& FindAnimation(MoveDef& def, const char* name);
+    // The animation as a fresh load leaves it: both tracks empty and off at their defaults, no
+    // keyed events, the clock at 0, no current set, track 0 current, no root lock.
+    void ResetAnimation();
     void Release();
 
     // Fills boneMatrices with the palette of one bone combination: each used slot's bone

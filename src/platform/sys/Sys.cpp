@@ -37,13 +37,15 @@ int SysMessageBox(PlatformWindow* ownerWindow, const std::string& text, const st
     g_lastBoxText = text;
     g_lastBoxCaption = caption;
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    if (g_boxesShown && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        // The offscreen and dummy drivers have nobody to click the button.
-        if (driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
-                                     static_cast<SDL_Window*>(WindowNativeHandle(ownerWindow)));
-        }
+    if (!g_boxesShown || SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // The offscreen and dummy drivers have nobody to click the button.
+    if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
+        return 0;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                                 static_cast<SDL_Window*>(WindowNativeHandle(ownerWindow))) != 0) {
+        std::fprintf(stderr, "message box: %s\n", SDL_GetError());
+        return 0;
     }
     return 1;
 }

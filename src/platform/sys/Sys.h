@@ -14,7 +14,8 @@ constexpr int kRandMax = 32767;
 int GameRand();
 void GameSeed(uint32_t seed);
 
-// A message box: always printed to stderr; shown through SDL when a display exists.
+// A message box: always printed to stderr; shown through SDL when a display exists. 1 when the
+// box was shown, 0 when it could not be (no display, no message system, boxes turned off).
 enum MsgBoxKind { MsgBoxOk = 0 };
 struct PlatformWindow;
 int SysMessageBox(PlatformWindow* ownerWindow, const std::string& text, const std::string& caption,

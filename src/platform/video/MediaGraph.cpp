@@ -19,6 +19,7 @@ extern "C" {
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +31,9 @@ constexpr double kAudioAhead = 0.5;
 constexpr size_t kMaxVideoPacketsAhead = 256;
 // How often the notifier wakes the event thread while the graph runs.
 constexpr auto kNotifyPeriod = std::chrono::milliseconds(5);
+// Past the clip's own length by this many seconds it has ended, whatever its damaged
+// timestamps say.
+constexpr double kEndMargin = 1.0;
 
 struct PacketFree {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
@@ -93,6 +97,8 @@ struct MediaGraph::Impl {
     WindowHandle owner = nullptr;
     int64_t framesDrawn = 0, currentFrame = -1;
     double lastFrameEnd = 0;
+    // The clip's length from its header plus the margin; no frame waits past it.
+    double endBy = std::numeric_limits<double>::infinity();
 
     CSoundDevice* soundDevice = nullptr;
     CSoundStream* stream = nullptr;
@@ -215,6 +221,11 @@ HResult MediaGraph::Impl::Open(const std::string& path, GfxDevice* gfx, CSoundDe
         device = gfx;
         rgba.assign(size_t(video->width) * video->height * 4, 0);
     }
+    double length = format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0;
+    if (!(length > 0) && videoIndex >= 0 && format->streams[videoIndex]->duration > 0)
+        length = av_q2d(videoTimeBase) * double(format->streams[videoIndex]->duration);
+    endBy = length > 0 && std::isfinite(length) ? length + kEndMargin
+                                                : std::numeric_limits<double>::infinity();
     pending = av_frame_alloc();
     audioFrame = av_frame_alloc();
     demuxEnded = videoFlushed = videoEnded = failed = prerolled = completed = false;
@@ -320,6 +331,7 @@ bool MediaGraph::Impl::NextVideoFrame() {
     pendingPts =
         ts == AV_NOPTS_VALUE ? lastFrameEnd : av_q2d(videoTimeBase) * double(ts - videoStart);
     if (pendingPts < 0) pendingPts = 0;
+    pendingPts = std::min(pendingPts, endBy);
     lastFrameEnd = std::max(lastFrameEnd, pendingPts + 1.0 / fps);
     havePending = true;
     return true;
@@ -445,6 +457,11 @@ void MediaGraph::Impl::Service() {
     // Once the sound has played out, time goes on from where it ended.
     if (followAudio && AudioDrained()) StartClock(Clock());
     const double now = Clock();
+    if (now >= endBy) {
+        completed = true;
+        events.push_back(kMediaEventComplete);
+        return;
+    }
     bool changed = false;
     while (!failed && havePending && pendingPts <= now) {
         if (!ShowPending()) break;

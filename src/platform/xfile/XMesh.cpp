@@ -1,8 +1,10 @@
 #include "platform/xfile/XMesh.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -376,7 +378,12 @@ HResult XLoadMeshFromFile(const char* path, uint32_t options, CXMesh** mesh,
     if (!mesh || !path) return kFail;
     *mesh = nullptr;
     XSceneData scene;
-    if (!XLoadScene(path, scene)) return kFail;
+    std::string error;
+    if (!XLoadScene(path, scene, &error)) {
+        std::fprintf(stderr, "mesh %s: %s\n", path,
+                     error.empty() ? "not a mesh file" : error.c_str());
+        return kFail;
+    }
     CXMesh* m = new CXMesh;
     std::vector<XMaterial> mats;
     bool anyNormals = false;
@@ -384,6 +391,7 @@ HResult XLoadMeshFromFile(const char* path, uint32_t options, CXMesh** mesh,
     for (const XFrameData& f : scene.frames)
         CollectMeshes(f, MatrixIdentity(), m, mats, anyNormals, texSets);
     if (m->positions.empty()) {
+        std::fprintf(stderr, "mesh %s: no vertices\n", path);
         m->Release();
         return kFail;
     }

@@ -126,6 +126,7 @@ private:
 };
 
 // Loads every mesh of a file into one, each moved by its frames' matrices, with the
-// materials of all meshes (face material ids renumbered). Vertices stay in file order.
+// materials of all meshes (face material ids renumbered). Vertices stay in file order. A file
+// that does not open or read, or holds no vertex, is reported on stderr.
 HResult XLoadMeshFromFile(const char* path, uint32_t options, CXMesh** mesh,
                           std::vector<XMaterial>* materials);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/OdeConvert.h"
 #include "engine/physics/PhysWorldFixture.h"
@@ -226,6 +228,116 @@ TEST_F(JointFixture, CreakFollowsTheHingeRate) {
     EXPECT_EQ(creak.Params().position[0], 9);
     limb.Destroy();
     hinge->creakSound = nullptr;
+}
+
+// Sides of a joint record: a prop, a static object of the arena, an id no object has, or the
+// prop of the other side.
+enum Side { SideProp, SideStatic, SideMissing, SideSame };
+
+struct OneJointCase {
+    const char* what;
+    uint32_t type;
+    Vec3 axis1, axis2;
+    Side a, b;
+};
+
+struct JointSidesFixture : JointFixture {
+    // The record's ids for the case, its objects added; the prop (if any) sits at the anchor.
+    ArenaJointRecord Place(const OneJointCase& c, uint32_t id, const Vec3& at) {
+        auto side = [&](Side s, uint32_t own) -> uint32_t {
+            switch (s) {
+                case SideProp:
+                    Prop(own, at);
+                    return own;
+                case SideStatic: {
+                    ArenaObjectRecord r = MakeObjectRecord(own, at + Vec3{0, -2, 0}, true);
+                    phys->AddObject(r, propMesh.Get(), nullptr, 0);
+                    return own;
+                }
+                case SideSame:
+                    return id;
+                default:
+                    return 9999;
+            }
+        };
+        uint32_t a = side(c.a, id);
+        uint32_t b = side(c.b, id + 1);
+        ArenaJointRecord r = Record(a, b, c.type, at);
+        std::memcpy(r.axis1, &c.axis1, sizeof r.axis1);
+        std::memcpy(r.axis2, &c.axis2, sizeof r.axis2);
+        return r;
+    }
+    int Joints() const {
+        int n = 0;
+        for (CPhysJoint* j = phys->jointsHead; j; j = j->next) ++n;
+        return n;
+    }
+};
+
+TEST_F(JointSidesFixture, RecordsOdeCannotBuildAreRefused) {
+    const Vec3 z{0, 0, 1}, x{1, 0, 0}, none{0, 0, 0};
+    const OneJointCase cases[] = {
+        {"hinge, zero axis", JointHinge, none, x, SideProp, SideProp},
+        {"slider, zero axis", JointSlider, none, x, SideProp, SideProp},
+        {"slider, axis of a thousandth of a millimetre",
+         JointSlider,
+         {0, 1e-6f, 0},
+         x,
+         SideProp,
+         SideProp},
+        {"hinge-2, parallel axes", JointHinge2, z, z, SideProp, SideProp},
+        {"hinge-2, opposite axes", JointHinge2, z, {0, 0, -3}, SideProp, SideProp},
+        {"hinge-2, zero second axis", JointHinge2, z, none, SideProp, SideProp},
+        {"hinge-2 to a static object", JointHinge2, z, x, SideStatic, SideProp},
+        {"hinge-2 to a missing object", JointHinge2, z, x, SideProp, SideMissing},
+        {"universal, parallel axes", JointUniversal, x, x, SideProp, SideProp},
+        {"universal, zero first axis", JointUniversal, none, x, SideProp, SideProp},
+        {"ball, a prop to itself", JointBall, z, x, SideProp, SideSame},
+        {"fixed, both missing", JointFixed, z, x, SideMissing, SideMissing},
+        {"hinge, static to missing", JointHinge, z, x, SideStatic, SideMissing},
+    };
+    uint32_t id = 1;
+    for (const OneJointCase& c : cases) {
+        ArenaJointRecord r = Place(c, id, {3.0f * id, 5, 0});
+        EXPECT_EQ(phys->AddJoint(r), nullptr) << c.what;
+        EXPECT_EQ(Joints(), 0) << c.what;
+        id += 2;
+    }
+    Run(50);
+}
+
+TEST_F(JointSidesFixture, AJointWithOneBodyHoldsItToTheStaticWorld) {
+    // The anchor at the prop's centre: every kind keeps it there against gravity (the slider
+    // along z), where a free prop falls 4.9 m in the second the test runs.
+    const Vec3 z{0, 0, 1}, x{1, 0, 0};
+    const OneJointCase cases[] = {
+        {"ball to static", JointBall, z, x, SideStatic, SideProp},
+        {"hinge to missing", JointHinge, z, x, SideMissing, SideProp},
+        {"hinge from a prop to missing", JointHinge, z, x, SideProp, SideMissing},
+        {"slider to static", JointSlider, z, x, SideProp, SideStatic},
+        {"universal to missing", JointUniversal, z, x, SideProp, SideMissing},
+        {"fixed to static", JointFixed, z, x, SideStatic, SideProp},
+    };
+    uint32_t id = 1;
+    std::vector<CPhysObject*> props;
+    for (const OneJointCase& c : cases) {
+        ArenaJointRecord r = Place(c, id, {3.0f * id, 5, 0});
+        CPhysObject* prop = phys->FindObject(c.a == SideProp ? r.objectA : r.objectB);
+        CPhysJoint* j = phys->AddJoint(r);
+        ASSERT_TRUE(j && j->joint) << c.what;
+        EXPECT_TRUE(dJointGetBody(j->joint, 0) == prop->body ||
+                    dJointGetBody(j->joint, 1) == prop->body)
+            << c.what;
+        EXPECT_TRUE(!dJointGetBody(j->joint, 0) || !dJointGetBody(j->joint, 1)) << c.what;
+        props.push_back(prop);
+        id += 2;
+    }
+    Run(100);
+    for (size_t i = 0; i < props.size(); ++i) {
+        Vec3 p;
+        props[i]->GetPosition(p);
+        EXPECT_NEAR(p.y, 5.0f, 0.05f) << cases[i].what;
+    }
 }
 
 }  // namespace

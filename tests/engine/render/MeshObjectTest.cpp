@@ -152,6 +152,32 @@ TEST_F(MeshObjectTest, ConstructionFromARecordScalesAndPlaces) {
     EXPECT_TRUE(Failed(empty.Load("")));
 }
 
+TEST_F(MeshObjectTest, AMeshThatDoesNotLoadIsLogged) {
+    XSceneData frameOnly;
+    frameOnly.frames.push_back(XFrameData{"empty", MatrixIdentity(), {}, {}});
+    ASSERT_TRUE(XSaveScene("Meshes\\X\\frame.x", frameOnly, false));
+    FILE* f = std::fopen("Meshes/X/garbage.x", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a mesh at all", f);
+    std::fclose(f);
+    struct Case {
+        const char* path;
+        bool logged;
+    } cases[] = {{"Meshes\\X\\box.x", false},
+                 {"Meshes\\X\\nothing.x", true},
+                 {"Meshes\\X\\garbage.x", true},
+                 {"Meshes\\X\\frame.x", true}};
+    for (const Case& c : cases) {
+        CMeshObject m;
+        testing::internal::CaptureStderr();
+        m.Load(c.path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(m.mesh == nullptr, c.logged) << c.path;
+        EXPECT_EQ(err.find(std::string("mesh ") + c.path) != std::string::npos, c.logged)
+            << c.path << ": " << err;
+    }
+}
+
 TEST_F(MeshObjectTest, NoShadowForTheCartNet) {
     ASSERT_TRUE(FsCreateDirectories("Meshes\\Parking\\Dynamic"));
     ASSERT_TRUE(XSaveScene("Meshes\\Parking\\Dynamic\\wozek_siatka.X", Quad(1, {}, {}), false));

@@ -15,6 +15,7 @@
 #include "platform/video/MediaGraph.h"
 #include "platform/window/InputDevices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -157,8 +158,31 @@ TEST_F(VideoPlayerTest, EscapeEndsTheIntroEarly) {
     g_hWnd = savedWindow;
 }
 
+// The clip with the timestamp of its second cluster moved about 50 s on: two bytes, as a
+// damaged copy may have them. Empty when the clip's layout is not the one looked for.
+std::vector<uint8_t> LateCluster(std::vector<uint8_t> clip) {
+    const uint8_t cluster[] = {0x1F, 0x43, 0xB6, 0x75};
+    auto at = clip.begin();
+    for (int n = 0; n < 2; ++n) {
+        at = std::search(n ? at + 4 : at, clip.end(), std::begin(cluster), std::end(cluster));
+        if (at == clip.end()) return {};
+    }
+    size_t i = size_t(at - clip.begin()) + 4;
+    // The cluster's size, a variable-length number, then a CRC-32 element perhaps.
+    int sizeLength = 1;
+    while (i < clip.size() && sizeLength <= 8 && !(clip[i] & (0x80 >> (sizeLength - 1))))
+        ++sizeLength;
+    i += size_t(sizeLength);
+    if (i + 6 < clip.size() && clip[i] == 0xBF && clip[i + 1] == 0x84) i += 6;
+    // Its timestamp in milliseconds, two bytes.
+    if (i + 4 >= clip.size() || clip[i] != 0xE7 || clip[i + 1] != 0x82) return {};
+    clip[i + 2] = uint8_t(clip[i + 2] + 0xC3);
+    clip[i + 3] ^= 0x01;
+    return clip;
+}
+
 // What a damaged or unsuitable intro file does: it fails to open, or it opens and ends by
-// itself; never a crash.
+// itself no later than a second past the clip's length; never a crash.
 TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
     std::vector<uint8_t> noise(100000);
     uint32_t seed = 7;
@@ -172,6 +196,8 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
     soundOnly.width = 0;
     ASSERT_TRUE(WriteClip(audioOnlyPath, soundOnly, 0, nullptr, IntroSound()));
     const std::vector<uint8_t> audioOnly = ReadBytes(audioOnlyPath);
+    const std::vector<uint8_t> late = LateCluster(IntroClip());
+    ASSERT_FALSE(late.empty());
 
     struct Case {
         const char* name;
@@ -179,10 +205,15 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
         bool opens;
         int maxFrames;  // of those that open
     } cases[] = {
-        {"missing", nullptr, false, 0},          {"random bytes", &noise, false, 0},
-        {"audio only", &audioOnly, false, 0},    {"truncated", &truncated, true, kIntroFrames - 1},
+        {"missing", nullptr, false, 0},
+        {"random bytes", &noise, false, 0},
+        {"audio only", &audioOnly, false, 0},
+        {"truncated", &truncated, true, kIntroFrames - 1},
         {"damaged", &holed, true, kIntroFrames},
+        {"timestamps 50 s late", &late, true, kIntroFrames},
     };
+    // The clip's length and a second, in the 40 ms steps below.
+    const int endSteps = (kIntroFrames * 1000 / kIntroFps + 1000) / 40 + 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir + "/lg.iva");
@@ -196,7 +227,7 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
             player->Play();
             int steps = 0;
             while (steps < 2 * kIntroFrames && Advance(40) != 1) ++steps;
-            EXPECT_LT(steps, 2 * kIntroFrames);
+            EXPECT_LE(steps, endSteps);
             EXPECT_LE(player->Graph()->FramesDrawn(), c.maxFrames);
             player->Rewind();
             player->Close();
