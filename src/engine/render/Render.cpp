@@ -1,5 +1,6 @@
 #include "engine/render/Render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/ResourceManager.h"
+#include "engine/render/ShadowVolume.h"
 #include "engine/render/View.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Font.h"
@@ -63,6 +65,60 @@ void DrawOverlayPass(uint32_t pass, uint32_t textureFactor, float t) {
     g_pDevice->DrawPrimitive(Primitive::TriangleFan, 0, 2);
     g_pShadowEffect->EndPass();
     g_pShadowEffect->End();
+}
+
+// Where the box lands on the screen, as x0, y0, x1, y1 in clip space, a little wide; the whole
+// screen when part of the box is at or behind the eye. False when it is off the screen.
+bool ScreenBounds(const Vec3& lo, const Vec3& hi, float rect[4]) {
+    rect[0] = rect[1] = 1;
+    rect[2] = rect[3] = -1;
+    bool behind = false;
+    for (int i = 0; i < 8 && !behind; ++i) {
+        Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        Vec4 p = Vec3Transform(c, g_matViewProj);
+        behind = p.w <= 1e-4f;
+        if (behind) break;
+        rect[0] = std::min(rect[0], p.x / p.w);
+        rect[1] = std::min(rect[1], p.y / p.w);
+        rect[2] = std::max(rect[2], p.x / p.w);
+        rect[3] = std::max(rect[3], p.y / p.w);
+    }
+    if (behind) {
+        rect[0] = rect[1] = -1;
+        rect[2] = rect[3] = 1;
+        return true;
+    }
+    // Two pixels of margin, so that rounding never leaves a stencilled pixel out.
+    const float mx = 4.0f / float(std::max(g_pDevice->Width(), 1));
+    const float my = 4.0f / float(std::max(g_pDevice->Height(), 1));
+    rect[0] = std::max(rect[0] - mx, -1.0f);
+    rect[1] = std::max(rect[1] - my, -1.0f);
+    rect[2] = std::min(rect[2] + mx, 1.0f);
+    rect[3] = std::min(rect[3] + my, 1.0f);
+    return rect[0] < rect[2] && rect[1] < rect[3];
+}
+
+// The darkening pass over a rectangle in clip space.
+void DrawShadeRect(uint32_t textureFactor, const float rect[4]) {
+    const QuadVertex q[4] = {{rect[0], rect[1], 0.5f, 0, 1},
+                             {rect[2], rect[1], 0.5f, 1, 1},
+                             {rect[2], rect[3], 0.5f, 1, 0},
+                             {rect[0], rect[3], 0.5f, 0, 0}};
+    const Mat4 projection = g_pDevice->GetTransform(TS::Projection);
+    uint32_t passes = 0;
+    g_pShadowEffect->Begin(&passes, 0);
+    g_pShadowEffect->BeginPass(kShadePass);
+    g_pShadowEffect->CommitChanges();
+    g_pDevice->SetRenderState(RS::TextureFactor, textureFactor);
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetTransform(TS::View, Mat4{});
+    g_pDevice->SetTransform(TS::Projection, Mat4{});
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetFVF(kFvfXyz | kFvfTex1);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleFan, 2, q, sizeof(QuadVertex));
+    g_pShadowEffect->EndPass();
+    g_pShadowEffect->End();
+    g_pDevice->SetTransform(TS::Projection, projection);
 }
 
 const CLight& WorldLight() {
@@ -227,17 +283,36 @@ void Shutdown3D() {
 
 void RenderShadows() {
     if (!g_VideoSettings.dynamicShadows || !g_pShadowEffect) return;
-    if (g_scene) g_scene->drawShadowVolumes();
+    static ShadowVolume frame;
+    frame.Clear();
+    if (g_scene) g_scene->appendShadowVolumes(frame);
+    DrawShadows(frame);
+}
+
+void DrawShadows(const ShadowVolume& volumes) {
+    if (volumes.Empty() || !g_pShadowEffect) return;
+    GfxEffect* fx = g_pShadowEffect;
+    fx->SetMatrix("ViewProj", g_matViewProj);
+    uint32_t passes = 0;
+    if (Failed(fx->Begin(&passes, 0))) return;
+    fx->BeginPass(kVolumePass);
+    g_pDevice->SetFVF(kFvfXyz);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(volumes.triangles.size() / 3),
+                               volumes.triangles.data(), sizeof(Vec3));
+    fx->EndPass();
+    fx->End();
+    float rect[4];
+    if (!ScreenBounds(volumes.lo, volumes.hi, rect)) return;
     Vec4 ambient;
     WorldLight().GetAmbient(ambient);
-    DrawOverlayPass(2, ColourFromFloats(ambient), std::tan(g_View.fov / 2));
+    DrawShadeRect(ColourFromFloats(ambient), rect);
 }
 
 void RenderFade() {
     if (!(g_ScreenFade > 0) || !g_pShadowEffect) return;
     if (g_ScreenFade > 1) g_ScreenFade = 1;
     uint32_t factor = uint32_t(uint8_t(int(g_ScreenFade * 255.0f))) << 24;
-    DrawOverlayPass(4, factor, std::tan(g_View.fov / 2) + 0.1f);
+    DrawOverlayPass(kFadePass, factor, std::tan(g_View.fov / 2) + 0.1f);
 }
 
 void DrawHelpText() {
