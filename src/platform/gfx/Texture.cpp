@@ -145,6 +145,21 @@ void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
     GfxBindTexture(0, false, gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(target, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    width = w;
+    height = h;
+    SetLevelRange(target, levels);
+    if (levels > 1) glGenerateMipmap(target);
+}
+
+void GfxTexture::UploadAlpha(const uint8_t* alpha, int w, int h) {
+    GLenum target = GL_TEXTURE_2D;
+    GfxBindTexture(0, false, gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(target, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     width = w;
     height = h;
     SetLevelRange(target, levels);
