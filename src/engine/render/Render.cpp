@@ -67,43 +67,67 @@ void DrawOverlayPass(uint32_t pass, uint32_t textureFactor, float t) {
     g_pShadowEffect->End();
 }
 
-// Where the box lands on the screen, as x0, y0, x1, y1 in clip space, a little wide; the whole
-// screen when part of the box is at or behind the eye. False when it is off the screen.
-bool ScreenBounds(const Vec3& lo, const Vec3& hi, float rect[4]) {
-    rect[0] = rect[1] = 1;
-    rect[2] = rect[3] = -1;
-    bool behind = false;
-    for (int i = 0; i < 8 && !behind; ++i) {
-        Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        Vec4 p = Vec3Transform(c, g_matViewProj);
-        behind = p.w <= 1e-4f;
-        if (behind) break;
-        rect[0] = std::min(rect[0], p.x / p.w);
-        rect[1] = std::min(rect[1], p.y / p.w);
-        rect[2] = std::max(rect[2], p.x / p.w);
-        rect[3] = std::max(rect[3], p.y / p.w);
+struct ScreenRect {
+    float x0, y0, x1, y1;  // clip space
+    bool Overlaps(const ScreenRect& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
-    if (behind) {
-        rect[0] = rect[1] = -1;
-        rect[2] = rect[3] = 1;
-        return true;
+};
+constexpr ScreenRect kWholeScreen{-1, -1, 1, 1};
+
+// Where a box lands on the screen, a little wide; the whole screen when part of it is at or
+// behind the eye. False when it is off the screen.
+bool ScreenBounds(const ShadowVolume::Box& box, ScreenRect& r) {
+    r = {1, 1, -1, -1};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c{(i & 1) ? box.hi.x : box.lo.x, (i & 2) ? box.hi.y : box.lo.y,
+               (i & 4) ? box.hi.z : box.lo.z};
+        Vec4 p = Vec3Transform(c, g_matViewProj);
+        if (p.w <= 1e-4f) {
+            r = kWholeScreen;
+            return true;
+        }
+        r = {std::min(r.x0, p.x / p.w), std::min(r.y0, p.y / p.w), std::max(r.x1, p.x / p.w),
+             std::max(r.y1, p.y / p.w)};
     }
     // Two pixels of margin, so that rounding never leaves a stencilled pixel out.
     const float mx = 4.0f / float(std::max(g_pDevice->Width(), 1));
     const float my = 4.0f / float(std::max(g_pDevice->Height(), 1));
-    rect[0] = std::max(rect[0] - mx, -1.0f);
-    rect[1] = std::max(rect[1] - my, -1.0f);
-    rect[2] = std::min(rect[2] + mx, 1.0f);
-    rect[3] = std::min(rect[3] + my, 1.0f);
-    return rect[0] < rect[2] && rect[1] < rect[3];
+    r = {std::max(r.x0 - mx, -1.0f), std::max(r.y0 - my, -1.0f), std::min(r.x1 + mx, 1.0f),
+         std::min(r.y1 + my, 1.0f)};
+    return r.x0 < r.x1 && r.y0 < r.y1;
 }
 
-// The darkening pass over a rectangle in clip space.
-void DrawShadeRect(uint32_t textureFactor, const float rect[4]) {
-    const QuadVertex q[4] = {{rect[0], rect[1], 0.5f, 0, 1},
-                             {rect[2], rect[1], 0.5f, 1, 1},
-                             {rect[2], rect[3], 0.5f, 1, 0},
-                             {rect[0], rect[3], 0.5f, 0, 0}};
+// The screen rectangles of the casters' boxes, those that overlap joined into one, so that no
+// pixel is darkened twice.
+std::vector<ScreenRect> ShadeRects(const ShadowVolume& volumes) {
+    std::vector<ScreenRect> rects;
+    for (const ShadowVolume::Box& b : volumes.boxes) {
+        ScreenRect r;
+        if (!ScreenBounds(b, r)) continue;
+        for (size_t i = 0; i < rects.size();) {
+            if (!rects[i].Overlaps(r)) {
+                ++i;
+                continue;
+            }
+            r = {std::min(r.x0, rects[i].x0), std::min(r.y0, rects[i].y0),
+                 std::max(r.x1, rects[i].x1), std::max(r.y1, rects[i].y1)};
+            rects.erase(rects.begin() + std::ptrdiff_t(i));
+            i = 0;  // the larger rectangle may now meet one passed over
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// The darkening pass over rectangles in clip space that do not overlap.
+void DrawShadeRects(uint32_t textureFactor, const std::vector<ScreenRect>& rects) {
+    std::vector<QuadVertex> q;
+    for (const ScreenRect& r : rects) {
+        const QuadVertex a{r.x0, r.y0, 0.5f, 0, 1}, b{r.x1, r.y0, 0.5f, 1, 1},
+            c{r.x1, r.y1, 0.5f, 1, 0}, d{r.x0, r.y1, 0.5f, 0, 0};
+        q.insert(q.end(), {a, b, c, a, c, d});
+    }
     const Mat4 projection = g_pDevice->GetTransform(TS::Projection);
     uint32_t passes = 0;
     g_pShadowEffect->Begin(&passes, 0);
@@ -115,7 +139,8 @@ void DrawShadeRect(uint32_t textureFactor, const float rect[4]) {
     g_pDevice->SetTransform(TS::Projection, Mat4{});
     g_pDevice->SetTexture(0, nullptr);
     g_pDevice->SetFVF(kFvfXyz | kFvfTex1);
-    g_pDevice->DrawPrimitiveUP(Primitive::TriangleFan, 2, q, sizeof(QuadVertex));
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(q.size() / 3), q.data(),
+                               sizeof(QuadVertex));
     g_pShadowEffect->EndPass();
     g_pShadowEffect->End();
     g_pDevice->SetTransform(TS::Projection, projection);
@@ -301,11 +326,11 @@ void DrawShadows(const ShadowVolume& volumes) {
                                volumes.triangles.data(), sizeof(Vec3));
     fx->EndPass();
     fx->End();
-    float rect[4];
-    if (!ScreenBounds(volumes.lo, volumes.hi, rect)) return;
+    const std::vector<ScreenRect> rects = ShadeRects(volumes);
+    if (rects.empty()) return;
     Vec4 ambient;
     WorldLight().GetAmbient(ambient);
-    DrawShadeRect(ColourFromFloats(ambient), rect);
+    DrawShadeRects(ColourFromFloats(ambient), rects);
 }
 
 void RenderFade() {

@@ -38,7 +38,7 @@ void RenderFrame();
 void RenderScene();
 void RenderShadows();
 // The volumes counted in the stencil, then the darkening of what they hold, drawn only over
-// the screen rectangle their box covers.
+// the screen rectangles the casters' boxes cover.
 void DrawShadows(const ShadowVolume& volumes);
 void RenderFade();
 void DrawHelpText();

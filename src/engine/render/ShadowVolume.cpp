@@ -85,23 +85,18 @@ void ShadowVolume::Build(const ShadowLight& light, const Vec3* positions, const 
             Face(triangles, near[e], far[e], far[j]);
         }
     }
-    if (start == 0 && !triangles.empty()) lo = hi = triangles[0];
+    if (start == triangles.size()) return;
+    Box b{triangles[start], triangles[start]};
     for (size_t i = start; i < triangles.size(); ++i) {
         const Vec3& v = triangles[i];
-        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        b.lo = {std::min(b.lo.x, v.x), std::min(b.lo.y, v.y), std::min(b.lo.z, v.z)};
+        b.hi = {std::max(b.hi.x, v.x), std::max(b.hi.y, v.y), std::max(b.hi.z, v.z)};
     }
+    boxes.push_back(b);
 }
 
 void ShadowVolume::Append(const ShadowVolume& other) {
-    if (other.Empty()) return;
-    if (Empty()) {
-        lo = other.lo;
-        hi = other.hi;
-    } else {
-        lo = {std::min(lo.x, other.lo.x), std::min(lo.y, other.lo.y), std::min(lo.z, other.lo.z)};
-        hi = {std::max(hi.x, other.hi.x), std::max(hi.y, other.hi.y), std::max(hi.z, other.hi.z)};
-    }
+    boxes.insert(boxes.end(), other.boxes.begin(), other.boxes.end());
     triangles.insert(triangles.end(), other.triangles.begin(), other.triangles.end());
 }
 

@@ -20,12 +20,18 @@ struct ShadowLight {
 // effect takes them: floor height in x, y 1 where it is known.
 ShadowLight MakeShadowLight(const Vec4& light, const Vec4& shadowFloor);
 
-// Triangles in world space, wound so that their front faces face out of the volumes, and the
-// box around them.
+// Triangles in world space, wound so that their front faces face out of the volumes, and a box
+// around the volumes of each caster (each call of Build).
 struct ShadowVolume {
+    struct Box {
+        Vec3 lo, hi;
+    };
     std::vector<Vec3> triangles;
-    Vec3 lo, hi;
-    void Clear() { triangles.clear(); }
+    std::vector<Box> boxes;
+    void Clear() {
+        triangles.clear();
+        boxes.clear();
+    }
     bool Empty() const { return triangles.empty(); }
     // Appends the volumes of `faces` faces from `adjacency` (six indices a face: corners at
     // 0, 2, 4, across each edge at 1, 3, 5, the edge's own corner where no neighbour is),

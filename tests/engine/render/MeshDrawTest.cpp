@@ -326,9 +326,9 @@ bool Shaded(uint32_t c) {
     return true;
 }
 
-TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
-    // A box above a white floor, lit from straight above: its volume shades the floor below.
-    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+// A unit box from 1 to 2 above the ground, its corners' normals pointing out.
+bool WriteCrate() {
+    if (!FsCreateDirectories("Meshes\\X")) return false;
     XMeshData box;
     for (int i = 0; i < 8; ++i) {
         float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 2.0f : 1.0f, z = (i & 4) ? 0.5f : -0.5f;
@@ -338,7 +338,19 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
     box.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                    2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
     box.faceAttributes.assign(12, 0);
-    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false));
+    return XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false);
+}
+
+// Where a point of the world is drawn, in pixels.
+std::pair<int, int> OnScreen(Vec3 p) {
+    Vec4 c = Vec3Transform(p, g_matViewProj);
+    return {int((c.x / c.w * 0.5f + 0.5f) * GfxFixture::kWidth),
+            int((0.5f - c.y / c.w * 0.5f) * GfxFixture::kHeight)};
+}
+
+TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
+    // A box above a white floor, lit from straight above: its volume shades the floor below.
+    ASSERT_TRUE(WriteCrate());
 
     // The volumes reach down to the shadow floor where one is given.
     struct Case {
@@ -363,6 +375,30 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
         EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
     }
+}
+
+TEST_F(MeshDraw, ShadowsOfNeighbouringCastersDarkenOnce) {
+    // Two boxes side by side, their shadows meeting under the corner they share: the floor
+    // where both fall is as dark as where one does.
+    ASSERT_TRUE(WriteCrate());
+    CMeshObject a, b;
+    ASSERT_EQ(a.Load("Meshes\\X\\crate.x"), kOk);
+    ASSERT_EQ(b.Load("Meshes\\X\\crate.x"), kOk);
+    b.SetTransform(0.8f, 0, 0.8f, Quat{});
+    BeginView({0, 8, -0.5f}, {0, 0, 0});
+    DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+    CastShadows({0, 10, 0, 0}, {}, [&](const ShadowLight& l, ShadowVolume& v) {
+        a.AppendShadowVolume(l, v);
+        b.AppendShadowVolume(l, v);
+    });
+    const auto [bothX, bothY] = OnScreen({0.4f, 0, 0.4f});
+    const auto [oneX, oneY] = OnScreen({-0.3f, 0, -0.3f});
+    const auto [inB, inBY] = OnScreen({1.1f, 0, 1.1f});
+    EXPECT_TRUE(Shaded(Pixel(oneX, oneY)));
+    EXPECT_EQ(Pixel(bothX, bothY), Pixel(oneX, oneY));
+    EXPECT_EQ(Pixel(inB, inBY), Pixel(oneX, oneY));
+    const auto [outX, outY] = OnScreen({0.6f, 0, -0.3f});
+    EXPECT_EQ(Pixel(outX, outY) & 0xFFFFFF, 0xFFFFFFu) << "between the shadows";
 }
 
 TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
