@@ -174,8 +174,8 @@ BENCHMARK(BM_LoadLocation)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// One whole match, every 32nd frame drawn with shadows, then the process's peak resident
-// memory (the software renderer's own buffers included).
+// One whole match, every 32nd frame drawn with shadows: what is resident once it has loaded,
+// then the process's peak resident memory (the software renderer's own buffers included).
 void BM_MatchPeakMemory(benchmark::State& state) {
     if (!WithDevice()) {
         state.SkipWithError("no graphics device");
@@ -188,6 +188,7 @@ void BM_MatchPeakMemory(benchmark::State& state) {
             state.SkipWithError("the match did not load");
             return;
         }
+        state.counters["in_match_MB"] = double(StatusKb("VmRSS:")) / 1024.0;
         g_VideoSettings.dynamicShadows = 1;
         for (int i = 0; i < 40000 && g_GameSettings.phase != PhaseFinished; ++i) Tick(i % 32 == 0);
         EndMatch();

@@ -13,6 +13,7 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
+#include "engine/render/ShadowVolume.h"
 #include "game/Camera.h"
 #include "makedata/MakeData.h"
 #include "platform/gfx/Effect.h"
@@ -31,6 +32,9 @@ struct Scene {
     GfxIndexBuffer* ib = nullptr;
     CMaterial* material = nullptr;
     std::vector<Mat4> placements;
+    // The box again for its shadow volumes: corners, normals, faces without neighbours.
+    std::vector<Vec3> corners, normals;
+    std::vector<uint32_t> adjacency;
 };
 Scene g_scene;
 
@@ -52,6 +56,11 @@ void BuildBox() {
         const uint16_t quad[6] = {0, 2, 1, 1, 2, 3};
         for (uint16_t q : quad) idx.push_back(uint16_t(base + q));
     }
+    for (const MeshVertex& m : v) {
+        g_scene.corners.push_back({m.x, m.y, m.z});
+        g_scene.normals.push_back({m.nx, m.ny, m.nz});
+    }
+    for (uint16_t i : idx) g_scene.adjacency.insert(g_scene.adjacency.end(), {i, i});
     g_pDevice->CreateVertexBuffer(uint32_t(v.size() * sizeof(MeshVertex)), Pool::Managed,
                                   &g_scene.vb);
     std::memcpy(g_scene.vb->Lock(), v.data(), v.size() * sizeof(MeshVertex));
@@ -98,7 +107,7 @@ bool SetUpScene() {
     return true;
 }
 
-void DrawMeshes(GfxEffect* effect, uint32_t pass, bool shadowVolumes) {
+void DrawMeshes(GfxEffect* effect, uint32_t pass) {
     uint32_t passes = 0;
     effect->Begin(&passes, 0);
     effect->BeginPass(pass);
@@ -106,7 +115,6 @@ void DrawMeshes(GfxEffect* effect, uint32_t pass, bool shadowVolumes) {
     g_pDevice->SetFVF(kFvfXyz | kFvfNormal | kFvfTex1);
     g_pDevice->SetIndices(g_scene.ib);
     for (size_t i = 0; i < g_scene.placements.size(); ++i) {
-        if (shadowVolumes && i == 0) continue;  // the floor casts none
         g_matWorld = g_scene.placements[i];
         g_matWorldView = g_matWorld * g_matView;
         effect->SetMatrix("World", g_matWorld);
@@ -139,13 +147,25 @@ void SceneFrame() {
     fx->SetTexture("texL2", g_scene.material->specularLevel);
     fx->SetTexture("texL3", g_scene.material->cube);
     fx->SetTexture("texL4", g_ResourceManager.GetShadowMap());
-    DrawMeshes(fx, 0, false);
+    DrawMeshes(fx, 0);
     if (g_VideoSettings.dynamicShadows) {
-        g_pShadowEffect->SetVector("Lgh", {0.4f, 10, 0.3f, 0});
-        g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
-        DrawMeshes(g_pShadowEffect, 0, true);
+        // Rebuilt every frame, as for props that move; the floor casts none.
+        static ShadowVolume volume;
+        static std::vector<Vec3> corners, normals;
+        volume.Clear();
+        const ShadowLight light = MakeShadowLight({0.4f, 10, 0.3f, 0}, {});
+        corners.resize(g_scene.corners.size());
+        normals.resize(g_scene.normals.size());
+        for (size_t i = 1; i < g_scene.placements.size(); ++i) {
+            for (size_t k = 0; k < corners.size(); ++k) {
+                corners[k] = Vec3TransformCoord(g_scene.corners[k], g_scene.placements[i]);
+                normals[k] = Vec3TransformNormal(g_scene.normals[k], g_scene.placements[i]);
+            }
+            volume.Build(light, corners.data(), normals.data(), g_scene.adjacency.data(),
+                         g_scene.adjacency.size() / 6);
+        }
+        DrawShadows(volume);
     }
-    RenderShadows();
     RenderFade();
     DrawHelpText();
     g_pDevice->EndScene();

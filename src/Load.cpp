@@ -165,6 +165,8 @@ HResult Load() {
     GiveStartWeapon(g_World.fighter2, g_GameSettings.p2Weapon);
 
     if (g_loadingScreen) g_loadingScreen->close();
+    // Parsing the models peaks far above what the match keeps.
+    SysReleaseFreeMemory();
     return kOk;
 }
 

@@ -180,10 +180,6 @@ void CFighter::Render() {
     CAnimMesh::Render();
 }
 
-void CFighter::RenderShadow() {
-    CAnimMesh::RenderShadow();
-}
-
 void CFighter::TakeWeapon(CWeapon* w) {
     if (!w) return;
     weapon = w;

@@ -63,7 +63,6 @@ public:
     int FindBones(AnimFrame* frame);
     void SetOpponent(CFighter* other) { opponent = other; }
     void Render();
-    void RenderShadow();
     void TakeWeapon(CWeapon* w);
     void DropWeapon();
     void ThrowWeapon(const float* velocity);

@@ -60,9 +60,9 @@ void CWorld::DrawFighters() {
     DrawFighter(fighter2);
 }
 
-void CWorld::DrawFighterShadows() {
-    if (fighter1) fighter1->RenderShadow();
-    if (fighter2) fighter2->RenderShadow();
+void CWorld::AppendFighterShadows(const ShadowLight& light, ShadowVolume& out) {
+    if (fighter1) fighter1->AppendShadowVolume(light, out);
+    if (fighter2) fighter2->AppendShadowVolume(light, out);
 }
 
 void CWorld::Release() {

@@ -269,8 +269,8 @@ void CWeapon::Draw() {
     if (mesh) mesh->Render();
 }
 
-void CWeapon::DrawPlain() {
-    if (mesh) mesh->RenderShadowVolume();
+void CWeapon::AppendShadowVolume(const ShadowLight& light, ShadowVolume& out) {
+    if (mesh) mesh->AppendShadowVolume(light, out);
 }
 
 void CWeapon::SetTransform(const Mat4& matrix) {

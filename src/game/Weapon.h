@@ -9,6 +9,8 @@ struct ArenaObjectRecord;
 class CMeshObject;
 class CPhysObject;
 class CPhysWorld;
+struct ShadowLight;
+struct ShadowVolume;
 
 class CWeapon {
 public:
@@ -22,7 +24,7 @@ public:
     void Create(CPhysWorld* world, int32_t weaponType, const float* position,
                 const float* orientation);
     void Draw();
-    void DrawPlain();
+    void AppendShadowVolume(const ShadowLight& light, ShadowVolume& out);
     // Places the body directly, every physics step while a fighter holds it.
     void SetTransform(const Mat4& matrix);
     void GetPosition(float* out) const;

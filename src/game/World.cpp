@@ -94,7 +94,7 @@ const RenderSceneSource kWorldScene = {
     [](float aspect) { g_Camera.SetAspect(aspect); },
     [] { g_Camera.Apply(); },
     [] { g_World.Render(); },
-    [] { g_World.RenderShadowVolumes(); },
+    [](ShadowVolume& out) { g_World.AppendShadowVolumes(out); },
     []() -> const CLight* { return g_World.light; },
 };
 const bool kWorldSceneSet = (SetRenderScene(&kWorldScene), true);
@@ -172,32 +172,18 @@ void CWorld::Render() {
     if (filter > 1 && g_pDevice) ApplyTextureFilter(g_pDevice, filter);
 }
 
-void CWorld::RenderShadowVolumes() {
-    GfxEffect* fx = g_pShadowEffect;
-    if (!fx) return;
+void CWorld::AppendShadowVolumes(ShadowVolume& out) {
     static const CLight defaults;
-    const CLight& l = light ? *light : defaults;
     Vec4 v;
-    l.GetVector(v);
-    fx->SetVector("Lgh", v);
-    l.GetAmbient(v);
-    fx->SetVector("Ambient", v);
-    fx->SetMatrix("ViewProj", g_matViewProj);
-    fx->SetVector("ShadowFloor", {shadowFloor, shadowFloorKnown ? 1.0f : 0.0f, 0, 0});
-    uint32_t passes = 0;
-    if (Failed(fx->Begin(&passes, 0))) return;
-    fx->BeginPass(kMeshVolumePass);
+    (light ? *light : defaults).GetVector(v);
+    const ShadowLight l = MakeShadowLight(v, {shadowFloor, shadowFloorKnown ? 1.0f : 0.0f, 0, 0});
     for (int32_t i = 0; meshes && i < meshCount; ++i)
-        if (meshes[i]) meshes[i]->RenderShadowVolume();
+        if (meshes[i]) meshes[i]->AppendShadowVolume(l, out);
     for (CWeapon* w : weapons)
-        if (w) w->DrawPlain();
-    fx->EndPass();
+        if (w) w->AppendShadowVolume(l, out);
     if (g_VideoSettings.fightersActive) {
-        fx->BeginPass(kSkinVolumePass);
-        DrawFighterShadows();
-        fx->EndPass();
+        AppendFighterShadows(l, out);
     }
-    fx->End();
 }
 
 HResult CWorld::LoadArena(const char* path) {

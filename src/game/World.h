@@ -17,6 +17,8 @@ class CPhysObject;
 class CPhysWorld;
 class CSfx;
 class CWeapon;
+struct ShadowLight;
+struct ShadowVolume;
 struct ArenaFile;
 
 // Seconds not yet simulated; carries over from match to match.
@@ -38,8 +40,8 @@ public:
     // The scene draw, inside the renderer's frame: weapons, meshes, fighters, then the late
     // meshes and the emitters.
     void Render();
-    // The shadow volumes, with passes 0 and 1 of the renderer's shadow effect.
-    void RenderShadowVolumes();
+    // The shadow volumes of the props, the weapons and the fighters under the world's light.
+    void AppendShadowVolumes(ShadowVolume& out);
     void GiveStartWeapons();
     void GetFighter1Position(Vec3& out, bool usePelvis);
     void GetFighter2Position(Vec3& out, bool usePelvis);
@@ -48,7 +50,7 @@ public:
     void ControlFighters();
     // Each body's bones follow its parts before the fighter draws.
     void DrawFighters();
-    void DrawFighterShadows();
+    void AppendFighterShadows(const ShadowLight& light, ShadowVolume& out);
     // Lets go of what the fighters hold of the arena (weapon, physics, sounds).
     void ReleaseFighters();
 

@@ -161,7 +161,7 @@ void Skin(out vec3 p, out vec3 n) {
 }
 )";
 
-// The states of both shadow-volume passes: stencil counts only, front faces up, back down.
+// The states of the shadow-volume pass: stencil counts only, front faces up, back down.
 const char* kVolumeStates = R"(
         ZWriteEnable = false;
         ZFunc = Less;
@@ -224,168 +224,15 @@ technique Skinned {
 }
 )";
 
-// A pass that counts shadow volumes in the stencil.
-std::string VolumePass(const char* name, const char* vertex, const char* geometry) {
-    return std::string("    pass ") + name + " {\n        VertexShader = " + vertex +
-           ";\n        GeometryShader = " + geometry + ";\n        PixelShader = NoColourPS;" +
-           kVolumeStates + "    }\n";
-}
-
-// The prism a lit triangle casts away from the light, face by face. Every face is wound from
-// the triangle's own corners, never from where they land: pulled back along their normals, the
-// corners of a small triangle can cross over, and a volume wound from its own shape would then
-// turn some faces inside out and leave streaks of unbalanced count behind it.
-const char* kPrism = R"(
-const float kExtrude = 40.0;
-const float kBias = 0.02;
-vec3 gLight;
-vec3 gNear[3];
-vec3 gFar[3];
-// How squarely the light meets the face a, b, c as wound. The same face seen from its own
-// invocation and from a neighbour's starts at the same corner, so both get the same sign.
-float Facing(vec3 a, vec3 b, vec3 c) {
-    bvec3 ab = lessThan(a, b), ba = lessThan(b, a), ac = lessThan(a, c), ca = lessThan(c, a);
-    bool aBeforeB = ab.x || (!ba.x && (ab.y || (!ba.y && ab.z)));
-    bool aBeforeC = ac.x || (!ca.x && (ac.y || (!ca.y && ac.z)));
-    bvec3 bc = lessThan(b, c), cb = lessThan(c, b);
-    bool bBeforeC = bc.x || (!cb.x && (bc.y || (!cb.y && bc.z)));
-    if (aBeforeB && aBeforeC) return dot(cross(b - a, c - a), gLight);
-    if (!aBeforeB && bBeforeC) return dot(cross(c - b, a - b), gLight);
-    return dot(cross(a - c, b - c), gLight);
-}
-// How far a corner's volume must reach: past the arena's lowest surface when that is known
-// (ShadowFloor.y is 1), since nothing below it takes a shadow.
-float Reach(vec3 p) {
-    if (ShadowFloor.y == 0.0 || gLight.y <= 0.0) return kExtrude;
-    return clamp((p.y - ShadowFloor.x) / gLight.y, 0.0, kExtrude);
-}
-void Emit(vec3 p) {
-    gl_Position = gfxToClip(vec4(p, 1.0) * ViewProj);
-    EmitVertex();
-}
-// Front faces face out of the volume: (b - a) x (c - a) points out.
-void Face(vec3 a, vec3 b, vec3 c) {
-    Emit(a);
-    Emit(b);
-    Emit(c);
-    EndPrimitive();
-}
-// False when the triangle is not lit and casts nothing. `turnable` lets the corner normals
-// decide which side is the front; `perCorner` pulls each corner back along its own normal, so
-// that faces sharing a corner share its place in the volume. The corners are kept in the order
-// that faces the light.
-bool Begin(vec3 p[3], vec3 normals[3], bool turnable, bool perCorner) {
-    gLight = LightDir();
-    float facing = Facing(p[0], p[1], p[2]);
-    vec3 n = cross(p[1] - p[0], p[2] - p[0]);
-    bool turned = turnable && dot(n, normals[0] + normals[1] + normals[2]) < 0.0;
-    if (turned ? facing >= 0.0 : facing <= 0.0) return false;
-    if (turned) {
-        n = -n;
-        vec3 t = p[1];
-        p[1] = p[2];
-        p[2] = t;
-        t = normals[1];
-        normals[1] = normals[2];
-        normals[2] = t;
-    }
-    // Pulled back from the lit surface so that it does not fight it for depth.
-    for (int i = 0; i < 3; ++i) {
-        vec3 toward = perCorner && length(normals[i]) > 0.0 ? normalize(normals[i]) : normalize(n);
-        gNear[i] = p[i] - (gLight + toward) * kBias;
-        gFar[i] = gNear[i] - gLight * Reach(gNear[i]);
-    }
-    return true;
-}
-void Caps() {
-    Face(gNear[0], gNear[1], gNear[2]);
-    Face(gFar[0], gFar[2], gFar[1]);
-}
-// The side over edge i, from corner i to corner i + 1.
-void Side(int i) {
-    int j = (i + 1) % 3;
-    Face(gNear[i], gFar[j], gNear[j]);
-    Face(gNear[i], gFar[i], gFar[j]);
-}
-)";
-
-// Stencil shadows: every triangle lit by the light casts a closed prism away from it (built in
-// the geometry shader), counted in the stencil; then the darkening quad where the count is not
-// zero, and the screen fade. The silhouette passes take triangles with their neighbours and
-// leave out the sides that lit neighbours share, which cancel in the count.
+// Stencil shadows: the volumes (built on the CPU, in world space) counted in the stencil; then
+// the darkening quad where the count is not zero, and the screen fade.
 const std::string kShadowFx = std::string(R"(// Shadow volumes, the shadow quad and the fade quad.
 shared %{
 uniform mat4 ViewProj;
-uniform mat4 World;
-uniform vec4 Lgh;
-uniform vec4 Ambient;
-uniform vec4 ShadowFloor;
-uniform mat4 mWorldMatrixArray[26];
-uniform int CurNumBones;
-vec3 LightDir() { return length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0); }
 %}
-vertex MeshVolumeVS %{
-out vec3 vWorld;
-out vec3 vNormal;
+vertex VolumeVS %{
 void main() {
-    vWorld = (vec4(aPosition, 1.0) * World).xyz;
-    vNormal = (vec4(aNormal, 0.0) * World).xyz;
-    gl_Position = vec4(vWorld, 1.0) * ViewProj;
-}
-%}
-vertex SkinVolumeVS %{)") + kSkinning +
-                              R"(
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec3 p, n;
-    Skin(p, n);
-    vWorld = p;
-    vNormal = n;
-    gl_Position = vec4(p, 1.0) * ViewProj;
-}
-%}
-geometry PrismGS %{
-layout(triangles) in;
-layout(triangle_strip, max_vertices = 24) out;
-in vec3 vWorld[];
-in vec3 vNormal[];)" + kPrism +
-                              R"(
-void main() {
-    vec3 p[3] = vec3[3](vWorld[0], vWorld[1], vWorld[2]);
-    vec3 n[3] = vec3[3](vNormal[0], vNormal[1], vNormal[2]);
-    if (!Begin(p, n, true, false)) return;
-    Caps();
-    Side(0);
-    Side(1);
-    Side(2);
-}
-%}
-geometry SilhouetteGS %{
-layout(triangles_adjacency) in;
-layout(triangle_strip, max_vertices = 24) out;
-in vec3 vWorld[];
-in vec3 vNormal[];)" + kPrism +
-                              R"(
-// The face across an edge, wound as its own triangle; a degenerate one (no neighbour given)
-// counts as unlit, so the edge keeps its side.
-bool NeighbourLit(vec3 from, vec3 to, vec3 across) {
-    return Facing(from, to, across) > 0.0;
-}
-void main() {
-    vec3 p[3] = vec3[3](vWorld[0], vWorld[2], vWorld[4]);
-    vec3 n[3] = vec3[3](vNormal[0], vNormal[2], vNormal[4]);
-    // A face with neighbours is lit as wound, as its neighbours see it; one without stands
-    // alone and may be turned round by its normals.
-    bool alone = vWorld[1] == vWorld[0] && vWorld[3] == vWorld[2] && vWorld[5] == vWorld[4];
-    if (!Begin(p, n, alone, true)) return;
-    Caps();
-    // Sides only where the lit surface ends: the sides two lit faces share cancel out. Faces
-    // are neighbours only across corners they share, so each piece of surface casts a closed
-    // volume.
-    if (!NeighbourLit(vWorld[2], vWorld[0], vWorld[1])) Side(0);
-    if (!NeighbourLit(vWorld[4], vWorld[2], vWorld[3])) Side(1);
-    if (!NeighbourLit(vWorld[0], vWorld[4], vWorld[5])) Side(2);
+    gl_Position = vec4(aPosition, 1.0) * ViewProj;
 }
 %}
 vertex QuadVS %{
@@ -411,9 +258,11 @@ void main() {
 }
 %}
 technique StencilShadows {
-)" + VolumePass("MeshVolumes", "MeshVolumeVS", "PrismGS") +
-                              VolumePass("SkinVolumes", "SkinVolumeVS", "PrismGS") +
-                              R"(    pass ShadowQuad {
+    pass Volumes {
+        VertexShader = VolumeVS;
+        PixelShader = NoColourPS;)") + kVolumeStates +
+                              R"(    }
+    pass ShadowQuad {
         VertexShader = QuadVS;
         PixelShader = ShadePS;
         ZEnable = false;
@@ -433,8 +282,6 @@ technique StencilShadows {
         SrcBlend = Zero;
         DestBlend = SrcColor;
     }
-    pass Unused {
-    }
     pass Fade {
         VertexShader = QuadVS;
         PixelShader = FadePS;
@@ -448,9 +295,7 @@ technique StencilShadows {
         SrcBlend = SrcAlpha;
         DestBlend = InvSrcAlpha;
     }
-)" + VolumePass("MeshSilhouetteVolumes", "MeshVolumeVS", "SilhouetteGS") +
-                              VolumePass("SkinSilhouetteVolumes", "SkinVolumeVS", "SilhouetteGS") +
-                              R"(}
+}
 )";
 
 // Menu pictures drawn through the effect: the locked look, a dimmed grey.

@@ -7,9 +7,9 @@ void CMeshSet::Render() {
         if (m) m->Render();
 }
 
-void CMeshSet::RenderShadowVolume() {
+void CMeshSet::AppendShadowVolume(const ShadowLight& light, ShadowVolume& out) {
     for (CMeshObject* m : meshes)
-        if (m) m->RenderShadowVolume();
+        if (m) m->AppendShadowVolume(light, out);
 }
 
 void CMeshSet::Release() {

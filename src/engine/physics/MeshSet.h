@@ -1,6 +1,8 @@
 #pragma once
 
 class CMeshObject;
+struct ShadowLight;
+struct ShadowVolume;
 
 // Eight mesh slots a fighter body can carry; drawn and released in slot order.
 class CMeshSet {
@@ -14,7 +16,7 @@ public:
     CMeshObject* meshes[kSlots] = {};
 
     void Render();
-    void RenderShadowVolume();
+    void AppendShadowVolume(const ShadowLight& light, ShadowVolume& out);
     // Releases and deletes each present mesh, clearing its slot.
     void Release();
 };

@@ -448,64 +448,99 @@ bool CAnimMesh::ComputePalette(const AnimMeshContainer* c, const XBoneCombinatio
 }
 
 void CAnimMesh::Render() {
-    if (visibleRoot) RenderFrames(visibleRoot, false);
-}
-
-void CAnimMesh::RenderShadow(bool withNeighbours) {
-    shadowNeighbours = withNeighbours;
-    if (visibleRoot) RenderFrames(visibleRoot, true);
-}
-
-void CAnimMesh::RenderFrames(AnimFrame* first, bool shadow) {
-    WalkFrames(first, nullptr, 0, [&](AnimFrame* f, const Mat4*) {
+    if (!visibleRoot) return;
+    WalkFrames(visibleRoot, nullptr, 0, [&](AnimFrame* f, const Mat4*) {
         for (XMeshContainer* c = f->meshContainer; c; c = c->next)
-            RenderContainer(static_cast<AnimMeshContainer*>(c), shadow);
+            RenderContainer(static_cast<AnimMeshContainer*>(c));
         return true;
     });
 }
 
-void CAnimMesh::RenderContainer(AnimMeshContainer* c, bool shadow) {
+void CAnimMesh::AppendShadowVolume(const ShadowLight& light, ShadowVolume& out) {
+    if (!visibleRoot) return;
+    WalkFrames(visibleRoot, nullptr, 0, [&](AnimFrame* f, const Mat4*) {
+        for (XMeshContainer* c = f->meshContainer; c; c = c->next)
+            AppendContainerVolume(static_cast<AnimMeshContainer*>(c), light, out);
+        return true;
+    });
+}
+
+void CAnimMesh::RenderContainer(AnimMeshContainer* c) {
     CXMesh* mesh = c->meshData.mesh;
     if (!mesh || !g_pDevice) return;
     if (!c->skinInfo || !c->boneCombinations) {
-        if (!shadow) RenderUnskinned(c);
+        RenderUnskinned(c);
         return;
     }
     // A model without materials has no effect; a container with unbound bones has no palette.
     // Either is left undrawn.
-    GfxEffect* fx = shadow ? g_pShadowEffect
-                           : (c->materials && c->materials[0] ? c->materials[0]->effect : nullptr);
+    GfxEffect* fx = c->materials && c->materials[0] ? c->materials[0]->effect : nullptr;
     if (!fx) return;
-    if (!shadow) {
-        uint32_t passes = 0;
-        if (Failed(fx->Begin(&passes, 0))) return;
-        fx->SetTexture("texL1", g_ResourceManager.GetLightCubeMap());
-        fx->SetTexture("texL2", g_ResourceManager.GetShadowMap());
-    }
+    uint32_t passes = 0;
+    if (Failed(fx->Begin(&passes, 0))) return;
+    fx->SetTexture("texL1", g_ResourceManager.GetLightCubeMap());
+    fx->SetTexture("texL2", g_ResourceManager.GetShadowMap());
     for (uint32_t i = 0; i < c->boneCombinationCount; ++i) {
         const XBoneCombination& combination = (*c->boneCombinations)[i];
         if (!ComputePalette(c, combination)) break;
-        if (!shadow) {
-            CMaterial* m = combination.attribId < c->numMaterials
-                               ? c->materials[combination.attribId]
-                               : nullptr;
-            fx->SetTexture("texL0", m ? m->diffuse : nullptr);
-        }
+        CMaterial* m =
+            combination.attribId < c->numMaterials ? c->materials[combination.attribId] : nullptr;
+        fx->SetTexture("texL0", m ? m->diffuse : nullptr);
         fx->SetMatrixArray("mWorldMatrixArray", boneMatrices, c->paletteSize);
         fx->SetInt("CurNumBones", int(c->maxVertexInfluences) - 1);
-        if (shadow) {
-            fx->CommitChanges();
-            if (shadowNeighbours)
-                mesh->DrawSubsetVolume(i);
-            else
-                mesh->DrawSubset(i);
-        } else {
-            fx->BeginPass(0);
-            mesh->DrawSubset(i);
-            fx->EndPass();
+        fx->BeginPass(0);
+        mesh->DrawSubset(i);
+        fx->EndPass();
+    }
+    fx->End();
+}
+
+// Skins each subset's corners as the skinning shader does: the first influences by their
+// weights, the one after by what weight is left.
+void CAnimMesh::AppendContainerVolume(AnimMeshContainer* c, const ShadowLight& light,
+                                      ShadowVolume& out) {
+    CXMesh* mesh = c->meshData.mesh;
+    if (!mesh || !c->skinInfo || !c->boneCombinations) return;
+    const CXMesh::VolumeData& v = mesh->Volume();
+    const size_t count = mesh->positions.size();
+    const bool indexed = mesh->blendIndices.size() == count;
+    int weights = CXMesh::BlendWeights(mesh->fvf) - ((mesh->fvf & kFvfLastBetaUByte4) ? 1 : 0);
+    if (mesh->blendWeights.size() != count) weights = 0;
+    const int influences = std::clamp(int(c->maxVertexInfluences) - 1, 0, 3);
+    static std::vector<Vec3> positions, normals;
+    static std::vector<uint32_t> posedIn;
+    positions.resize(count);
+    normals.resize(count);
+    posedIn.assign(count, kNoEntry);
+    for (uint32_t i = 0; i < c->boneCombinationCount; ++i) {
+        if (!ComputePalette(c, (*c->boneCombinations)[i])) break;
+        for (const XAttributeRange& r : v.table) {
+            if (r.attribId != i) continue;
+            const uint32_t* adjacency = v.adjacency.data() + size_t(r.faceStart) * 6;
+            for (size_t k = 0; k < size_t(r.faceCount) * 6; ++k) {
+                const uint32_t at = adjacency[k];
+                if (posedIn[at] == i) continue;
+                posedIn[at] = i;
+                auto bone = [&](int slot) -> const Mat4& {
+                    uint32_t b = indexed ? mesh->blendIndices[at][slot] : 0;
+                    return boneMatrices[std::min<uint32_t>(b, kPaletteSize - 1)];
+                };
+                Vec3 p{}, n{};
+                float last = 1;
+                for (int w = 0; w < influences; ++w) {
+                    const float weight = w < weights ? mesh->blendWeights[at][w] : 0.0f;
+                    last -= weight;
+                    p += Vec3TransformCoord(mesh->positions[at], bone(w)) * weight;
+                    n += Vec3TransformNormal(v.normals[at], bone(w)) * weight;
+                }
+                p += Vec3TransformCoord(mesh->positions[at], bone(influences)) * last;
+                n += Vec3TransformNormal(v.normals[at], bone(influences)) * last;
+                positions[at] = p;
+                normals[at] = n;
+            }
+            out.Build(light, positions.data(), normals.data(), adjacency, r.faceCount);
         }
     }
-    if (!shadow) fx->End();
 }
 
 // Fixed-function drawing under `world`; lighting is on so that the material colour shows

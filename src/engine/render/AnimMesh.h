@@ -2,6 +2,7 @@
 // The skinned, animated character mesh: one shared skeleton with all animation sets drives
 // whichever visible model is loaded beside it, bound bone by bone by frame name.
 #include "engine/render/MoveDef.h"
+#include "engine/render/ShadowVolume.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/xfile/XHierarchy.h"
@@ -67,9 +68,8 @@ public:
     void Update(double dt);
     void SetPosition(float x, float y, float z);
     void Render();
-    // Inside the shadow effect's volume pass for skinned meshes: kSkinVolumePass, or 1 when
-    // `withNeighbours` is false.
-    void RenderShadow(bool withNeighbours = true);
+    // Adds the shadow volume of the pose, skinned by the palettes the drawing uses.
+    void AppendShadowVolume(const ShadowLight& light, ShadowVolume& out);
     MoveDef& FindAnimation(MoveDef& def, const char* name);
     // The animation as a fresh load leaves it: both tracks empty and off at their defaults, no
     // keyed events, the clock at 0, no current set, track 0 current, no root lock.
@@ -99,10 +99,10 @@ private:
     void UpdateFrames(AnimFrame* frame, const Mat4* parent);
     HResult BindHierarchy(AnimFrame* frame);
     HResult BindContainer(AnimMeshContainer* container);
-    void RenderFrames(AnimFrame* frame, bool shadow);
-    void RenderContainer(AnimMeshContainer* container, bool shadow);
+    void RenderContainer(AnimMeshContainer* container);
+    void AppendContainerVolume(AnimMeshContainer* container, const ShadowLight& light,
+                               ShadowVolume& out);
     void RenderUnskinned(AnimMeshContainer* container);
-    bool shadowNeighbours = true;
 };
 
 // Builds the indexed-blended mesh of a skinned container from its skinSource.

@@ -221,19 +221,26 @@ void CMeshObject::Render() {
     }
 }
 
-void CMeshObject::RenderShadowVolume(bool withNeighbours) {
-    if (!CastsShadow() || !g_pShadowEffect) return;
-    g_matWorld = world;
-    g_matWorldView = world * g_matView;
-    // The world has opened the shadow effect's pass for mesh volumes.
-    for (uint32_t i = 0; i < std::max<uint32_t>(materialCount, 1); ++i) {
-        g_pShadowEffect->SetMatrix("World", g_matWorld);
-        g_pShadowEffect->CommitChanges();
-        if (withNeighbours)
-            mesh->DrawSubsetVolume(i);
-        else
-            mesh->DrawSubset(i);
+void CMeshObject::AppendShadowVolume(const ShadowLight& light, ShadowVolume& out) {
+    if (!CastsShadow()) return;
+    if (!shadow.Matches(world, light)) {
+        const CXMesh::VolumeData& v = mesh->Volume();
+        static std::vector<Vec3> positions, normals;
+        positions.resize(mesh->positions.size());
+        normals.resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            positions[i] = Vec3TransformCoord(mesh->positions[i], world);
+            normals[i] = Vec3TransformNormal(v.normals[i], world);
+        }
+        shadow.volume.Clear();
+        // The faces of the materials the mesh has (one at least), as it draws them.
+        for (const XAttributeRange& r : v.table)
+            if (r.attribId < std::max<uint32_t>(materialCount, 1))
+                shadow.volume.Build(light, positions.data(), normals.data(),
+                                    v.adjacency.data() + size_t(r.faceStart) * 6, r.faceCount);
+        shadow.Store(world, light);
     }
+    out.Append(shadow.volume);
 }
 
 float CMeshObject::LowestPoint() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A drawable, non-skinned mesh of the arena or of a weapon, with its materials, optional
 // lightmap coordinates, world matrix and bounding box.
+#include "engine/render/ShadowVolume.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/xfile/XMesh.h"
@@ -55,9 +56,9 @@ public:
     void SetWorldMatrix(const Mat4* matrix);
     void SetPhysObject(CPhysObject* object) { physObject = object; }
     void Render();
-    // Inside the shadow effect's volume pass for meshes: kMeshVolumePass, or 0 when
-    // `withNeighbours` is false.
-    void RenderShadowVolume(bool withNeighbours = true);
+    // Adds the shadow volume the mesh casts where it stands; kept from the last call while
+    // neither the mesh nor the light has moved.
+    void AppendShadowVolume(const ShadowLight& light, ShadowVolume& out);
     void GetTriMeshData(TriMeshData& out) const;
     // The height of the mesh's lowest vertex where it now stands.
     float LowestPoint() const;
@@ -83,4 +84,7 @@ public:
     uint8_t noShadow = 0;
     char path[256] = {};
     std::string lightmapTexture;  // the lightmap texture's name, empty when there is none
+
+private:
+    CachedShadowVolume shadow;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/Render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/ResourceManager.h"
+#include "engine/render/ShadowVolume.h"
 #include "engine/render/View.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Font.h"
@@ -63,6 +65,85 @@ void DrawOverlayPass(uint32_t pass, uint32_t textureFactor, float t) {
     g_pDevice->DrawPrimitive(Primitive::TriangleFan, 0, 2);
     g_pShadowEffect->EndPass();
     g_pShadowEffect->End();
+}
+
+struct ScreenRect {
+    float x0, y0, x1, y1;  // clip space
+    bool Overlaps(const ScreenRect& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+};
+constexpr ScreenRect kWholeScreen{-1, -1, 1, 1};
+
+// Where a box lands on the screen, a little wide; the whole screen when part of it is at or
+// behind the eye. False when it is off the screen.
+bool ScreenBounds(const ShadowVolume::Box& box, ScreenRect& r) {
+    r = {1, 1, -1, -1};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c{(i & 1) ? box.hi.x : box.lo.x, (i & 2) ? box.hi.y : box.lo.y,
+               (i & 4) ? box.hi.z : box.lo.z};
+        Vec4 p = Vec3Transform(c, g_matViewProj);
+        if (p.w <= 1e-4f) {
+            r = kWholeScreen;
+            return true;
+        }
+        r = {std::min(r.x0, p.x / p.w), std::min(r.y0, p.y / p.w), std::max(r.x1, p.x / p.w),
+             std::max(r.y1, p.y / p.w)};
+    }
+    // Two pixels of margin, so that rounding never leaves a stencilled pixel out.
+    const float mx = 4.0f / float(std::max(g_pDevice->Width(), 1));
+    const float my = 4.0f / float(std::max(g_pDevice->Height(), 1));
+    r = {std::max(r.x0 - mx, -1.0f), std::max(r.y0 - my, -1.0f), std::min(r.x1 + mx, 1.0f),
+         std::min(r.y1 + my, 1.0f)};
+    return r.x0 < r.x1 && r.y0 < r.y1;
+}
+
+// The screen rectangles of the casters' boxes, those that overlap joined into one, so that no
+// pixel is darkened twice.
+std::vector<ScreenRect> ShadeRects(const ShadowVolume& volumes) {
+    std::vector<ScreenRect> rects;
+    for (const ShadowVolume::Box& b : volumes.boxes) {
+        ScreenRect r;
+        if (!ScreenBounds(b, r)) continue;
+        for (size_t i = 0; i < rects.size();) {
+            if (!rects[i].Overlaps(r)) {
+                ++i;
+                continue;
+            }
+            r = {std::min(r.x0, rects[i].x0), std::min(r.y0, rects[i].y0),
+                 std::max(r.x1, rects[i].x1), std::max(r.y1, rects[i].y1)};
+            rects.erase(rects.begin() + std::ptrdiff_t(i));
+            i = 0;  // the larger rectangle may now meet one passed over
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// The darkening pass over rectangles in clip space that do not overlap.
+void DrawShadeRects(uint32_t textureFactor, const std::vector<ScreenRect>& rects) {
+    std::vector<QuadVertex> q;
+    for (const ScreenRect& r : rects) {
+        const QuadVertex a{r.x0, r.y0, 0.5f, 0, 1}, b{r.x1, r.y0, 0.5f, 1, 1},
+            c{r.x1, r.y1, 0.5f, 1, 0}, d{r.x0, r.y1, 0.5f, 0, 0};
+        q.insert(q.end(), {a, b, c, a, c, d});
+    }
+    const Mat4 projection = g_pDevice->GetTransform(TS::Projection);
+    uint32_t passes = 0;
+    g_pShadowEffect->Begin(&passes, 0);
+    g_pShadowEffect->BeginPass(kShadePass);
+    g_pShadowEffect->CommitChanges();
+    g_pDevice->SetRenderState(RS::TextureFactor, textureFactor);
+    g_pDevice->SetTransform(TS::World, Mat4{});
+    g_pDevice->SetTransform(TS::View, Mat4{});
+    g_pDevice->SetTransform(TS::Projection, Mat4{});
+    g_pDevice->SetTexture(0, nullptr);
+    g_pDevice->SetFVF(kFvfXyz | kFvfTex1);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(q.size() / 3), q.data(),
+                               sizeof(QuadVertex));
+    g_pShadowEffect->EndPass();
+    g_pShadowEffect->End();
+    g_pDevice->SetTransform(TS::Projection, projection);
 }
 
 const CLight& WorldLight() {
@@ -227,17 +308,36 @@ void Shutdown3D() {
 
 void RenderShadows() {
     if (!g_VideoSettings.dynamicShadows || !g_pShadowEffect) return;
-    if (g_scene) g_scene->drawShadowVolumes();
+    static ShadowVolume frame;
+    frame.Clear();
+    if (g_scene) g_scene->appendShadowVolumes(frame);
+    DrawShadows(frame);
+}
+
+void DrawShadows(const ShadowVolume& volumes) {
+    if (volumes.Empty() || !g_pShadowEffect) return;
+    GfxEffect* fx = g_pShadowEffect;
+    fx->SetMatrix("ViewProj", g_matViewProj);
+    uint32_t passes = 0;
+    if (Failed(fx->Begin(&passes, 0))) return;
+    fx->BeginPass(kVolumePass);
+    g_pDevice->SetFVF(kFvfXyz);
+    g_pDevice->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(volumes.triangles.size() / 3),
+                               volumes.triangles.data(), sizeof(Vec3));
+    fx->EndPass();
+    fx->End();
+    const std::vector<ScreenRect> rects = ShadeRects(volumes);
+    if (rects.empty()) return;
     Vec4 ambient;
     WorldLight().GetAmbient(ambient);
-    DrawOverlayPass(2, ColourFromFloats(ambient), std::tan(g_View.fov / 2));
+    DrawShadeRects(ColourFromFloats(ambient), rects);
 }
 
 void RenderFade() {
     if (!(g_ScreenFade > 0) || !g_pShadowEffect) return;
     if (g_ScreenFade > 1) g_ScreenFade = 1;
     uint32_t factor = uint32_t(uint8_t(int(g_ScreenFade * 255.0f))) << 24;
-    DrawOverlayPass(4, factor, std::tan(g_View.fov / 2) + 0.1f);
+    DrawOverlayPass(kFadePass, factor, std::tan(g_View.fov / 2) + 0.1f);
 }
 
 void DrawHelpText() {

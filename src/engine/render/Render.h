@@ -8,6 +8,7 @@
 #include "platform/window/Window.h"
 
 class CLight;
+struct ShadowVolume;
 class GfxEffect;
 class GfxFont;
 class GfxSurface;
@@ -16,10 +17,9 @@ class GfxSurface;
 extern GfxDevice* g_pDevice;
 extern Caps* g_pDeviceCaps;
 extern PresentParams g_PresentParams;
-// Passes: 0 volumes of plain meshes, 1 volumes of skinned meshes, 2 the darkening quad,
-// 4 the fade quad; 5 and 6 the volumes of 0 and 1 from triangles with their neighbours.
+// Passes: the volumes (world-space positions), the darkening quad, the fade quad.
 extern GfxEffect* g_pShadowEffect;
-constexpr uint32_t kMeshVolumePass = 5, kSkinVolumePass = 6;
+constexpr uint32_t kVolumePass = 0, kShadePass = 1, kFadePass = 2;
 extern GfxFont* g_pFont;
 // Four vertices, position and one texture coordinate (20 bytes each), a triangle fan.
 extern GfxVertexBuffer* g_pScreenQuad;
@@ -37,6 +37,9 @@ void RenderFrame();
 // The match's scene inside a begun frame: camera, world, shadows and fade.
 void RenderScene();
 void RenderShadows();
+// The volumes counted in the stencil, then the darkening of what they hold, drawn only over
+// the screen rectangles the casters' boxes cover.
+void DrawShadows(const ShadowVolume& volumes);
 void RenderFade();
 void DrawHelpText();
 // Clears the back buffer to black and shows it.
@@ -62,7 +65,7 @@ struct RenderSceneSource {
     void (*setAspect)(float aspect);
     void (*applyView)();
     void (*draw)();
-    void (*drawShadowVolumes)();
+    void (*appendShadowVolumes)(ShadowVolume& out);
     const CLight* (*light)();
 };
 // What is drawn over a match frame: the screens on top, and whether they hide the scene.

@@ -203,7 +203,8 @@ enum class Pool : uint8_t { Default, Managed, SystemMem };
 class GfxDevice;
 
 // A 2D or cube texture. Pixels are kept as RGBA8, or as DXT blocks where a file holds them,
-// a graphics card samples them and the file holds every level the texture needs.
+// a graphics card samples them and the file holds every level the texture needs; an alpha
+// upload keeps one byte a texel.
 class GfxTexture {
 public:
     GfxTexture();
@@ -221,6 +222,8 @@ public:
     unsigned GlName() const { return gl; }
     // Replaces level 0 (and regenerates the rest) from RGBA8 rows, top row first.
     void Upload(const uint8_t* rgba, int w, int h);
+    // The same from one byte a texel, kept as such: sampled as white of that alpha.
+    void UploadAlpha(const uint8_t* alpha, int w, int h);
 
     unsigned gl = 0;
     int width = 0, height = 0, levels = 1;

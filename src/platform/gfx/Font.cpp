@@ -92,9 +92,7 @@ HResult GfxFont::Create(GfxDevice* device, int height, int weight, const std::st
     f->ascender = int(float(face->size->metrics.ascender >> 6) * f->rasterScale);
     f->lineHeight = std::max(height, int(float(face->size->metrics.height >> 6) * f->rasterScale));
     const int side = f->atlasSize;
-    f->atlasPixels.assign(size_t(side) * side * 4, 0);
-    for (size_t i = 0; i < f->atlasPixels.size(); i += 4)
-        f->atlasPixels[i] = f->atlasPixels[i + 1] = f->atlasPixels[i + 2] = 255;
+    f->atlasPixels.assign(size_t(side) * side, 0);
     if (Failed(device->CreateTexture(side, side, f->smooth ? 0 : 1, Pool::Managed, &f->atlas))) {
         delete f;
         return kFail;
@@ -132,7 +130,7 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
             if (penY + g.h + 2 > atlasSize) {
                 // A full atlas starts over; the glyphs in use come back on demand.
                 glyphs.clear();
-                for (size_t i = 3; i < atlasPixels.size(); i += 4) atlasPixels[i] = 0;
+                std::fill(atlasPixels.begin(), atlasPixels.end(), uint8_t(0));
                 penX = penY = 1;
                 rowHeight = 0;
             }
@@ -140,7 +138,7 @@ const GfxFont::Glyph* GfxFont::GetGlyph(char32_t c) {
             g.y = penY;
             for (int y = 0; y < g.h; ++y)
                 for (int x = 0; x < g.w; ++x)
-                    atlasPixels[(size_t(g.y + y) * atlasSize + g.x + x) * 4 + 3] =
+                    atlasPixels[size_t(g.y + y) * atlasSize + g.x + x] =
                         bm.buffer[y * bm.pitch + x];
             penX += g.w + 2;
             rowHeight = std::max(rowHeight, g.h);
@@ -234,7 +232,7 @@ int GfxFont::DrawText(const char16_t* text, int length, TextRect& rect, uint32_t
         y += lineHeight;
     }
     if (atlasDirty) {
-        atlas->Upload(atlasPixels.data(), atlasSize, atlasSize);
+        atlas->UploadAlpha(atlasPixels.data(), atlasSize, atlasSize);
         atlasDirty = false;
     }
     if (verts.empty()) return total;

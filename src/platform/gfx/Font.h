@@ -68,7 +68,7 @@ private:
     bool smooth = false;
     int atlasSize = 1024;
     GfxTexture* atlas = nullptr;
-    std::vector<uint8_t> atlasPixels;
+    std::vector<uint8_t> atlasPixels;  // the glyphs' coverage, one byte a texel
     bool atlasDirty = false;
     int penX = 1, penY = 1, rowHeight = 0;
     std::map<char32_t, Glyph> glyphs;

@@ -140,15 +140,32 @@ GfxTexture::~GfxTexture() {
     }
 }
 
-void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
-    GLenum target = GL_TEXTURE_2D;
-    GfxBindTexture(0, false, gl);
+namespace {
+
+// Level 0 of a bound 2D texture from rows of `format`, sampled through `swizzle`, and the rest
+// of its levels regenerated.
+void DefineLevels(GfxTexture& t, GLint internal, GLenum format, const GLint swizzle[4],
+                  const uint8_t* pixels, int w, int h) {
+    GfxBindTexture(0, false, t.gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(target, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    width = w;
-    height = h;
-    SetLevelRange(target, levels);
-    if (levels > 1) glGenerateMipmap(target);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    t.width = w;
+    t.height = h;
+    SetLevelRange(GL_TEXTURE_2D, t.levels);
+    if (t.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void GfxTexture::Upload(const uint8_t* rgba, int w, int h) {
+    const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    DefineLevels(*this, GL_RGBA8, GL_RGBA, swizzle, rgba, w, h);
+}
+
+void GfxTexture::UploadAlpha(const uint8_t* alpha, int w, int h) {
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    DefineLevels(*this, GL_R8, GL_RED, swizzle, alpha, w, h);
 }
 
 HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, GfxTexture** out) {

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 namespace {
@@ -58,4 +60,8 @@ const std::string& SysLastMessageBoxText() {
 }
 const std::string& SysLastMessageBoxCaption() {
     return g_lastBoxCaption;
+}
+
+void SysReleaseFreeMemory() {
+    malloc_trim(0);
 }

@@ -9,6 +9,10 @@ uint32_t SysMilliseconds();
 // nullptr puts the real clock back.
 void SysSetClock(SysClockFn clock);
 
+// Hands the pages of freed heap memory back to the system: what a load built and dropped
+// would otherwise stay resident.
+void SysReleaseFreeMemory();
+
 // The game's random generator: the classic 15-bit generator, 0..kRandMax.
 constexpr int kRandMax = 32767;
 int GameRand();

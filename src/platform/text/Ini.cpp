@@ -96,12 +96,13 @@ const std::u16string* CIniFile::Find(std::u16string_view section, std::u16string
 
 namespace {
 
-// The last file read. Its stat identity is trusted only once the file is older than the
-// file system's timestamp granularity; a younger file is compared by content, so a rewrite
-// of the same size within one clock tick is still seen.
+// The last file read. Its stat identity is trusted once it was read after the file's stamp
+// had settled (a later rewrite then gets a later stamp); until then each lookup compares the
+// file by content, so a rewrite of the same size within one clock tick is still seen.
 struct CachedIni {
     std::string path;
     bool present = false;
+    bool trusted = false;
     struct stat st {};
     std::vector<uint8_t> bytes;
     CIniFile file;
@@ -112,10 +113,12 @@ bool SameIdentity(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-bool SettledSince(const struct stat& st) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - st.st_mtim.tv_sec > 2;
+// Stamps in whole seconds may be up to two seconds coarse; finer ones come from a clock that
+// steps in a scheduler tick, well under 50 ms.
+bool SettledBefore(const struct stat& st, const timespec& t) {
+    const double age = double(t.tv_sec - st.st_mtim.tv_sec) +
+                       double(t.tv_nsec - st.st_mtim.tv_nsec) * 1e-9;
+    return age > (st.st_mtim.tv_nsec != 0 ? 0.05 : 2.0);
 }
 
 const CIniFile* LoadCached(std::string_view gamePath) {
@@ -124,7 +127,9 @@ const CIniFile* LoadCached(std::string_view gamePath) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     bool samePath = cache.present && cache.path == path;
-    if (samePath && SameIdentity(cache.st, st) && SettledSince(st)) return &cache.file;
+    if (samePath && cache.trusted && SameIdentity(cache.st, st)) return &cache.file;
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
     std::vector<uint8_t> bytes;
     if (!FsReadFile(path, bytes)) return nullptr;
     if (!samePath || bytes != cache.bytes) {
@@ -134,6 +139,7 @@ const CIniFile* LoadCached(std::string_view gamePath) {
         cache.present = true;
     }
     cache.st = st;
+    cache.trusted = SettledBefore(st, readAt);
     return &cache.file;
 }
 

@@ -179,6 +179,19 @@ std::vector<uint32_t> CXMesh::VolumeAdjacency(bool withinSubsets) const {
     return adj;
 }
 
+const CXMesh::VolumeData& CXMesh::Volume() const {
+    if (volume.data) return *volume.data;
+    auto v = std::make_unique<VolumeData>();
+    // Skinned subsets each have their own bone palette: a neighbour in another one would be
+    // posed by the wrong bones.
+    v->adjacency = VolumeAdjacency(BlendWeights(fvf) > 0);
+    if (fvf & kFvfNormal) v->normals = VolumeNormals();
+    if (v->normals.size() != positions.size()) v->normals.assign(positions.size(), Vec3{});
+    v->table = GetAttributeTable();
+    volume.data = std::move(v);
+    return *volume.data;
+}
+
 std::vector<XAttributeRange> CXMesh::GetAttributeTable() const {
     std::vector<XAttributeRange> table;
     uint32_t faces = GetNumFaces();
@@ -255,17 +268,11 @@ void CXMesh::GpuBuffers::Free() {
     if (!current || current->Serial() != deviceSerial) {
         if (vb) vb->gl = 0;
         if (ib) ib->gl = 0;
-        if (adjacency) adjacency->gl = 0;
-        if (volumeVb) volumeVb->gl = 0;
     }
     delete vb;
     delete ib;
-    delete adjacency;
-    delete volumeVb;
-    volumeVb = nullptr;
     vb = nullptr;
     ib = nullptr;
-    adjacency = nullptr;
     deviceSerial = 0;
 }
 
@@ -279,22 +286,6 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     if (vertices.empty() || indices.empty()) return kFail;
     HResult hr = device->CreateVertexBuffer(uint32_t(vertices.size()), Pool::Managed, &gpu.vb);
     if (Succeeded(hr)) hr = device->CreateIndexBuffer(uint32_t(indices.size() * 4), true, &gpu.ib);
-    // Skinned subsets each have their own bone palette: a neighbour in another one would be
-    // posed by the wrong bones.
-    std::vector<uint32_t> adjacency = VolumeAdjacency(BlendWeights(fvf) > 0);
-    if (Succeeded(hr))
-        hr = device->CreateIndexBuffer(uint32_t(adjacency.size() * 4), true, &gpu.adjacency);
-    // The volumes' vertices: each with the mean normal of its corner.
-    std::vector<uint8_t> volumeVertices = vertices;
-    if (normals.size() == positions.size() && (fvf & kFvfNormal)) {
-        const std::vector<Vec3> mean = VolumeNormals();
-        const size_t stride = VertexSize(fvf), at = 12 + 4 * size_t(BlendWeights(fvf));
-        for (size_t v = 0; v < mean.size(); ++v)
-            std::memcpy(&volumeVertices[v * stride + at], &mean[v], 12);
-    }
-    if (Succeeded(hr))
-        hr = device->CreateVertexBuffer(uint32_t(volumeVertices.size()), Pool::Managed,
-                                        &gpu.volumeVb);
     if (Failed(hr)) {
         gpu.Free();
         return hr;
@@ -303,10 +294,6 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
     gpu.vb->Unlock();
     std::memcpy(gpu.ib->Lock(), indices.data(), indices.size() * 4);
     gpu.ib->Unlock();
-    std::memcpy(gpu.adjacency->Lock(), adjacency.data(), adjacency.size() * 4);
-    gpu.adjacency->Unlock();
-    std::memcpy(gpu.volumeVb->Lock(), volumeVertices.data(), volumeVertices.size());
-    gpu.volumeVb->Unlock();
     gpu.decl = Declaration();
     gpu.table = GetAttributeTable();
     gpu.deviceSerial = device->Serial();
@@ -314,29 +301,19 @@ HResult CXMesh::BuildBuffers(GfxDevice* device) const {
 }
 
 HResult CXMesh::DrawSubset(uint32_t attribId) const {
-    return Draw(attribId, false);
-}
-
-HResult CXMesh::DrawSubsetVolume(uint32_t attribId) const {
-    return Draw(attribId, true);
-}
-
-HResult CXMesh::Draw(uint32_t attribId, bool volume) const {
     GfxDevice* device = GfxDevice::Current();
     if (!device) return kFail;
     if (gpu.deviceSerial != device->Serial()) {
         HResult hr = BuildBuffers(device);
         if (Failed(hr)) return hr;
     }
-    device->SetStreamSource(volume ? gpu.volumeVb : gpu.vb, gpu.decl.stride);
+    device->SetStreamSource(gpu.vb, gpu.decl.stride);
     device->SetVertexDecl(gpu.decl);
-    device->SetIndices(volume ? gpu.adjacency : gpu.ib);
-    Primitive type = volume ? Primitive::TriangleListAdjacency : Primitive::TriangleList;
-    uint32_t perFace = volume ? 6 : 3;
+    device->SetIndices(gpu.ib);
     HResult result = kOk;
     for (const XAttributeRange& r : gpu.table) {
         if (r.attribId != attribId || r.faceCount == 0) continue;
-        HResult hr = device->DrawIndexedPrimitive(type, 0, r.faceStart * perFace, r.faceCount);
+        HResult hr = device->DrawIndexedPrimitive(Primitive::TriangleList, 0, r.faceStart * 3, r.faceCount);
         if (Failed(hr)) result = hr;
     }
     return result;

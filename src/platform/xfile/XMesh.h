@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // kFvfXyz, kFvfNormal, kFvfTex1, kFvfTex2 and kOutOfMemory are the device's.
@@ -68,7 +69,8 @@ public:
     HResult ComputeNormals();
     // Three entries per face: the face across each edge, kNoEntry where there is none.
     std::vector<uint32_t> GenerateAdjacency() const;
-    // Six indices a face for shadow volumes (see Primitive::TriangleListAdjacency). Across an
+    // Six indices a face for shadow volumes: its corners at 0, 2, 4, and at 1, 3, 5 what lies
+    // across each edge. Across an
     // edge whose two corners exactly one other face shares, wound the other way, the index is
     // that face's far corner (vertices at one place with the same bone weights are one corner);
     // across any other edge (open, shared by more faces, a face whose normals disagree with its
@@ -88,8 +90,15 @@ public:
     // Draws the faces of one attribute id on the current device. The vertex and index
     // buffers are built at the first draw on a device, from the vertices as they are then.
     HResult DrawSubset(uint32_t attribId) const;
-    // The same faces with their neighbours, for the silhouette shadow passes.
-    HResult DrawSubsetVolume(uint32_t attribId) const;
+    // What the shadow volumes are built from, made at the first call from the mesh as it is
+    // then: VolumeAdjacency (within subsets for a skinned mesh), each vertex's VolumeNormals
+    // (zero without normals) and the attribute table.
+    struct VolumeData {
+        std::vector<uint32_t> adjacency;
+        std::vector<Vec3> normals;
+        std::vector<XAttributeRange> table;
+    };
+    const VolumeData& Volume() const;
 
     uint32_t fvf = kFvfXyz;
     uint32_t options = 0;
@@ -109,8 +118,6 @@ private:
         uint64_t deviceSerial = 0;
         GfxVertexBuffer* vb = nullptr;
         GfxIndexBuffer* ib = nullptr;
-        GfxIndexBuffer* adjacency = nullptr;
-        GfxVertexBuffer* volumeVb = nullptr;  // the vertices with their VolumeNormals
         VertexDecl decl;
         std::vector<XAttributeRange> table;
         GpuBuffers() = default;
@@ -120,9 +127,15 @@ private:
         void Free();
     };
     HResult BuildBuffers(GfxDevice* device) const;
-    HResult Draw(uint32_t attribId, bool volume) const;
     void Resize(size_t vertexCount);
     mutable GpuBuffers gpu;
+    struct VolumeCache {
+        std::unique_ptr<VolumeData> data;
+        VolumeCache() = default;
+        VolumeCache(const VolumeCache&) {}
+        VolumeCache& operator=(const VolumeCache&) { return *this; }
+    };
+    mutable VolumeCache volume;
 };
 
 // Loads every mesh of a file into one, each moved by its frames' matrices, with the

@@ -156,7 +156,8 @@ TEST_F(AnimMeshTest, LoadsTheSkeletonAndBindsTheModelByBoneName) {
     EXPECT_EQ(m.skeletonRoot, skeleton);
     m.Update(0.1);
     m.Render();
-    m.RenderShadow();
+    ShadowVolume volume;
+    m.AppendShadowVolume(ShadowLight{}, volume);
 }
 
 TEST_F(AnimMeshTest, ReloadingTheModelKeepsTheSkeletonButRestartsItsClock) {
@@ -243,7 +244,9 @@ TEST_F(AnimMeshTest, ABoneWithoutSkeletonFrameLeavesTheModelUndrawnButLoaded) {
     m.Update(0.1);
     EXPECT_FALSE(m.ComputePalette(c, (*c->boneCombinations)[0]));
     m.Render();
-    m.RenderShadow();
+    ShadowVolume volume;
+    m.AppendShadowVolume(ShadowLight{}, volume);
+    EXPECT_TRUE(volume.Empty());
 }
 
 // A hundred thousand sibling frames in the skeleton and in the model: loading, binding,
@@ -271,7 +274,8 @@ TEST_F(AnimMeshTest, LongRowsOfSiblingFramesAreWalkedInFull) {
             EXPECT_FLOAT_EQ(last->combined.m[r][col], m.world.m[r][col]);
     EXPECT_FLOAT_EQ(Find(m, "Bip01_R_Hand")->combined.m[3][1], 85.0f);
     m.Render();
-    m.RenderShadow();
+    ShadowVolume volume;
+    m.AppendShadowVolume(ShadowLight{}, volume);
 }
 
 TEST_F(AnimMeshTest, FindAnimationByNameWithoutCase) {

@@ -1,6 +1,5 @@
 // A match frame (the busiest arena, its props, both skinned fighters, particles) drawn by the
 // renderer stays the picture it was: each case is compared with its recorded reference.
-// KESTRUNE_RECORD_FRAMES=1 writes the references instead of comparing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "Fighter/Fighter.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/Fog.h"
+#include "engine/render/FrameReference.h"
 #include "engine/render/GfxFixture.h"
 #include "engine/render/Particles.h"
 #include "engine/render/ResourceManager.h"
@@ -70,32 +70,6 @@ protected:
     }
 };
 
-std::string ReferencePath(const char* name) {
-    return std::string(KESTRUNE_TEST_FRAMES) + "/" + name + ".png";
-}
-
-bool WriteReference(const char* name, const std::vector<uint32_t>& px, int w, int h) {
-    Image img(w, h);
-    for (size_t i = 0; i < px.size(); ++i)
-        img.pixels[i] = {uint8_t(px[i] >> 16), uint8_t(px[i] >> 8), uint8_t(px[i]), 255};
-    return WritePng(KESTRUNE_TEST_FRAMES, std::string(name) + ".png", img);
-}
-
-bool ReadReference(const char* name, std::vector<uint32_t>& px, int w, int h) {
-    std::vector<uint8_t> bytes;
-    DecodedImage img;
-    std::string error;
-    if (!FsReadFile(ReferencePath(name), bytes) ||
-        !ImageDecode(bytes.data(), bytes.size(), 4096, img, error) || img.info.width != w ||
-        img.info.height != h || img.SurfaceCount() != 1)
-        return false;
-    const uint8_t* p = img.Surface(0);
-    px.resize(size_t(w) * h);
-    for (size_t i = 0; i < px.size(); ++i, p += 4)
-        px[i] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    return true;
-}
-
 int ChannelDistance(uint32_t a, uint32_t b) {
     int d = 0;
     for (int s : {0, 8, 16}) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
@@ -113,7 +87,7 @@ TEST_F(MatchFrame, KeepsItsPicture) {
                                {"match_no_shadows", false, true, 0},
                                {"match_fog_no_particles", true, false, 1},
                                {"match_plain", false, false, -1}};
-    const bool record = std::getenv("KESTRUNE_RECORD_FRAMES") != nullptr;
+    const bool record = RecordingFrames();
     LoadMatch();
     const int32_t emitters = g_World.emitterCount;
     const CFog arenaFog = g_Fog;

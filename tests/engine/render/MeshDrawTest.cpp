@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GfxFixture.h"
+#include "engine/render/FrameReference.h"
 #include "engine/render/AnimMesh.h"
 #include "engine/render/MeshObject.h"
 #include "engine/render/ResourceManager.h"
@@ -310,20 +311,13 @@ void DrawWhiteQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
     g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(Vertex));
 }
 
-// What the world does for the shadows: the volumes in one pass of the shadow effect, then the
-// renderer's darkening of the stencilled pixels.
-template <typename Draw>
-void CastShadows(uint32_t pass, Vec4 light, Draw draw) {
-    ASSERT_NE(g_pShadowEffect, nullptr);
-    g_pShadowEffect->SetVector("Lgh", light);
-    g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
-    uint32_t passes = 0;
-    ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
-    ASSERT_EQ(g_pShadowEffect->BeginPass(pass), kOk);
-    draw();
-    g_pShadowEffect->EndPass();
-    g_pShadowEffect->End();
-    RenderShadows();
+// What the renderer does for the shadows: the volumes the casters add under the light, counted
+// in the stencil, then the darkening of the stencilled pixels.
+using AppendVolume = std::function<void(const ShadowLight&, ShadowVolume&)>;
+void CastShadows(Vec4 light, Vec4 shadowFloor, const AppendVolume& append) {
+    ShadowVolume volume;
+    append(MakeShadowLight(light, shadowFloor), volume);
+    DrawShadows(volume);
 }
 
 bool Shaded(uint32_t c) {
@@ -332,9 +326,9 @@ bool Shaded(uint32_t c) {
     return true;
 }
 
-TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
-    // A box above a white floor, lit from straight above: its volume shades the floor below.
-    ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
+// A unit box from 1 to 2 above the ground, its corners' normals pointing out.
+bool WriteCrate() {
+    if (!FsCreateDirectories("Meshes\\X")) return false;
     XMeshData box;
     for (int i = 0; i < 8; ++i) {
         float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 2.0f : 1.0f, z = (i & 4) ? 0.5f : -0.5f;
@@ -344,7 +338,19 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
     box.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                    2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
     box.faceAttributes.assign(12, 0);
-    ASSERT_TRUE(XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false));
+    return XSaveScene("Meshes\\X\\crate.x", SceneWithMesh("root", box), false);
+}
+
+// Where a point of the world is drawn, in pixels.
+std::pair<int, int> OnScreen(Vec3 p) {
+    Vec4 c = Vec3Transform(p, g_matViewProj);
+    return {int((c.x / c.w * 0.5f + 0.5f) * GfxFixture::kWidth),
+            int((0.5f - c.y / c.w * 0.5f) * GfxFixture::kHeight)};
+}
+
+TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
+    // A box above a white floor, lit from straight above: its volume shades the floor below.
+    ASSERT_TRUE(WriteCrate());
 
     // The volumes reach down to the shadow floor where one is given.
     struct Case {
@@ -364,11 +370,35 @@ TEST_F(MeshDraw, MovableMeshCastsAShadowVolumeOnTheFloor) {
         ASSERT_EQ(crate.Load("Meshes\\X\\crate.x"), kOk);
         BeginView({0, 8, -0.5f}, {0, 0, 0});
         DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
-        g_pShadowEffect->SetVector("ShadowFloor", k.shadowFloor);
-        CastShadows(kMeshVolumePass, {0, 10, 0, 0}, [&] { crate.RenderShadowVolume(); });
+        CastShadows({0, 10, 0, 0}, k.shadowFloor,
+                    [&](const ShadowLight& l, ShadowVolume& v) { crate.AppendShadowVolume(l, v); });
         EXPECT_EQ(Shaded(Pixel(kWidth / 2, kHeight / 2)), k.shaded) << k.what;
         EXPECT_EQ(Pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu) << k.what;
     }
+}
+
+TEST_F(MeshDraw, ShadowsOfNeighbouringCastersDarkenOnce) {
+    // Two boxes side by side, their shadows meeting under the corner they share: the floor
+    // where both fall is as dark as where one does.
+    ASSERT_TRUE(WriteCrate());
+    CMeshObject a, b;
+    ASSERT_EQ(a.Load("Meshes\\X\\crate.x"), kOk);
+    ASSERT_EQ(b.Load("Meshes\\X\\crate.x"), kOk);
+    b.SetTransform(0.8f, 0, 0.8f, Quat{});
+    BeginView({0, 8, -0.5f}, {0, 0, 0});
+    DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
+    CastShadows({0, 10, 0, 0}, {}, [&](const ShadowLight& l, ShadowVolume& v) {
+        a.AppendShadowVolume(l, v);
+        b.AppendShadowVolume(l, v);
+    });
+    const auto [bothX, bothY] = OnScreen({0.4f, 0, 0.4f});
+    const auto [oneX, oneY] = OnScreen({-0.3f, 0, -0.3f});
+    const auto [inB, inBY] = OnScreen({1.1f, 0, 1.1f});
+    EXPECT_TRUE(Shaded(Pixel(oneX, oneY)));
+    EXPECT_EQ(Pixel(bothX, bothY), Pixel(oneX, oneY));
+    EXPECT_EQ(Pixel(inB, inBY), Pixel(oneX, oneY));
+    const auto [outX, outY] = OnScreen({0.6f, 0, -0.3f});
+    EXPECT_EQ(Pixel(outX, outY) & 0xFFFFFF, 0xFFFFFFu) << "between the shadows";
 }
 
 TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
@@ -381,7 +411,8 @@ TEST_F(MeshDraw, FighterCastsTheShadowOfItsPose) {
     m.Update(1.0);
     BeginView({0, 0, 0}, {0, 0, 1});
     DrawWhiteQuad({-20, 20, 8}, {20, 20, 8}, {-20, -20, 8}, {20, -20, 8});
-    CastShadows(kSkinVolumePass, {0, 0, -10, 0}, [&] { m.RenderShadow(); });
+    CastShadows({0, 0, -10, 0}, {},
+                [&](const ShadowLight& l, ShadowVolume& v) { m.AppendShadowVolume(l, v); });
     // At the wall, 8 away, one unit is 36 pixels: the upper arm's middle is at x = 0.4.
     EXPECT_TRUE(Shaded(Pixel(174, 120)));
     EXPECT_FALSE(Shaded(Pixel(160, 140)));
@@ -430,7 +461,10 @@ size_t LinkedEdges(const CXMesh& mesh) {
     return linked;
 }
 
-TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
+// The volumes shade the pixels recorded from the volumes a geometry shader built before: for a
+// prop at rest (kept from one frame to the next, and rebuilt when the light moves), for a prop
+// that moves after its volume was kept, and for a posed fighter.
+TEST_F(MeshDraw, ShadowVolumesShadeTheirRecordedPixels) {
     ASSERT_TRUE(FsCreateDirectories("Meshes\\X"));
     ASSERT_TRUE(XSaveScene("Meshes\\X\\ball.x", SceneWithMesh("root", Ball()), false));
     ASSERT_TRUE(WriteSkeleton(dir) && WriteFighterModels(dir));
@@ -442,61 +476,82 @@ TEST_F(MeshDraw, SilhouetteVolumesShadeWhatPerTriangleVolumesShade) {
     CXMesh* torn = CXMesh::FromData(Ball(true), kMeshManaged);
     EXPECT_EQ(LinkedEdges(*torn), edges - 2 * 8) << "but not across a tear";
     torn->Release();
-    moved.SetTransform(0.7f, -0.4f, 0.3f, QuatRotationYawPitchRoll(0.6f, 0.3f, 0.2f));
     CAnimMesh fighter;
     PlaceFighter(fighter, "meshes\\Fighters\\skin\\skin.x");
     fighter.scale = 0.008f;
     fighter.SetAnimation(1, 0, 0.0001, 1, 100, true);
-    fighter.Update(0.4);
+    fighter.Update(0.2);
 
     struct Case {
+        const char* name;
         const char* what;
-        bool skinned;
         Vec3 eye, at;
         Vec4 light;
-        std::function<void(bool)> draw;
+        std::function<void()> before;  // what the caster went through since its last volume
+        AppendVolume append;
+        int frames;
     };
+    ShadowVolume earlier;
     const Case cases[] = {
-        {"a mesh where it was loaded",
-         false,
+        {"shadow_still",
+         "a mesh where it was loaded",
          {0, 8, -0.5f},
          {0, 0, 0},
          {6, 4, 1, 0},
-         [&](bool n) { still.RenderShadowVolume(n); }},
-        {"a mesh moved and turned",
-         false,
+         [&] { still.AppendShadowVolume(MakeShadowLight({-6, 4, 1, 0}, {}), earlier); },
+         [&](const ShadowLight& l, ShadowVolume& v) { still.AppendShadowVolume(l, v); },
+         2},
+        {"shadow_moved",
+         "a mesh moved and turned",
          {0, 8, -0.5f},
          {0, 0, 0},
          {-5, 4, 3, 0},
-         [&](bool n) { moved.RenderShadowVolume(n); }},
+         [&] {
+             moved.AppendShadowVolume(MakeShadowLight({-5, 4, 3, 0}, {}), earlier);
+             moved.SetTransform(0.7f, -0.4f, 0.3f, QuatRotationYawPitchRoll(0.6f, 0.3f, 0.2f));
+         },
+         [&](const ShadowLight& l, ShadowVolume& v) { moved.AppendShadowVolume(l, v); },
+         1},
         // At the game's scale the corners are pulled back as far as the small faces of hands
         // and heads are wide.
-        {"a posed fighter",
-         true,
+        {"shadow_fighter",
+         "a posed fighter",
          {0, 2, 2},
          {0, 0.5f, 5},
          {3, 4, -1, 0},
-         [&](bool n) { fighter.RenderShadow(n); }},
+         [&] {
+             fighter.AppendShadowVolume(MakeShadowLight({3, 4, -1, 0}, {}), earlier);
+             fighter.Update(0.2);
+         },
+         [&](const ShadowLight& l, ShadowVolume& v) { fighter.AppendShadowVolume(l, v); },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint32_t> frames[2];
-        for (int silhouette = 0; silhouette < 2; ++silhouette) {
+        c.before();
+        for (int frame = 0; frame < c.frames; ++frame) {
             BeginView(c.eye, c.at);
             DrawWhiteQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, -20}, {20, 0, 20});
-            uint32_t pass =
-                c.skinned ? (silhouette ? kSkinVolumePass : 1) : (silhouette ? kMeshVolumePass : 0);
-            CastShadows(pass, c.light, [&] { c.draw(silhouette != 0); });
-            g_pDevice->ReadPixels(frames[silhouette]);
+            CastShadows(c.light, {}, c.append);
+            std::vector<uint32_t> px, recorded;
+            g_pDevice->ReadPixels(px);
+            std::vector<uint32_t> mask(px.size());
+            for (size_t i = 0; i < px.size(); ++i)
+                mask[i] = Shaded(px[i]) ? 0xFFFFFFFFu : 0xFF000000u;
+            if (RecordingFrames()) {
+                ASSERT_TRUE(WriteReference(c.name, mask, kWidth, kHeight));
+                continue;
+            }
+            ASSERT_TRUE(ReadReference(c.name, recorded, kWidth, kHeight)) << ReferencePath(c.name);
+            size_t shaded = 0, differ = 0;
+            for (size_t i = 0; i < mask.size(); ++i) {
+                shaded += mask[i] == 0xFFFFFFFFu;
+                differ += mask[i] != recorded[i];
+            }
+            EXPECT_GT(shaded, mask.size() / 100) << "a shadow to compare";
+            EXPECT_LT(shaded, mask.size() / 2) << "the camera outside the shadow";
+            EXPECT_LE(differ, mask.size() / 500) << "frame " << frame << ", of " << shaded;
         }
-        size_t shaded = 0, differ = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i) {
-            shaded += Shaded(frames[0][i]);
-            differ += Shaded(frames[0][i]) != Shaded(frames[1][i]);
-        }
-        EXPECT_GT(shaded, frames[0].size() / 100) << "a shadow to compare";
-        EXPECT_LT(shaded, frames[0].size() / 2) << "the camera outside the shadow";
-        EXPECT_LE(differ, frames[0].size() / 500) << "of " << shaded << " shaded pixels";
     }
 }
 
@@ -512,7 +567,7 @@ TEST_F(MeshDraw, EffectsDeclareWhatTheMeshDrawsSet) {
          {"World", "WorldView", "Projection", "Lgh", "texL0", "texL1", "texL2", "texL3", "texL4"}},
         {"effects\\AnimMesh.fx",
          {"ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones", "texL0", "texL1", "texL2"}},
-        {"Effects\\shadow.fx", {"World", "ViewProj", "Lgh", "mWorldMatrixArray", "CurNumBones"}},
+        {"Effects\\shadow.fx", {"ViewProj"}},
     };
     for (const Case& k : cases) {
         GfxEffect* fx = g_ResourceManager.GetEffect(k.file);

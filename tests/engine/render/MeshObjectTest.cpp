@@ -143,7 +143,9 @@ TEST_F(MeshObjectTest, ConstructionFromARecordScalesAndPlaces) {
     EXPECT_EQ(none.mesh, nullptr);
     EXPECT_EQ(none.deferred, 1);  // the load reports no failure, so placement goes on
     none.Render();
-    none.RenderShadowVolume();
+    ShadowVolume volume;
+    none.AppendShadowVolume(ShadowLight{}, volume);
+    EXPECT_TRUE(volume.Empty());
     TriMeshData t;
     none.GetTriMeshData(t);
     EXPECT_EQ(t.vertexCount, 0);

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/render/DebugWatch.h"
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/GfxFixture.h"
+#include "engine/render/ShadowVolume.h"
 #include "game/Camera.h"
 #include "platform/gfx/Effect.h"
 
@@ -204,9 +206,6 @@ TEST_F(RenderDevice, FogColoursByDistance) {
 }
 
 TEST_F(RenderDevice, ShadowVolumeDarkensOnlyThePixelsInsideIt) {
-    struct NormalVertex {
-        float x, y, z, nx, ny, nz;
-    };
     // A floor, and a box above it whose volume is cast straight down.
     ASSERT_NE(g_pShadowEffect, nullptr);
     g_pDevice->Clear(1 | 2 | 4, 0xFF000000u, 1.0f, 0);
@@ -220,37 +219,25 @@ TEST_F(RenderDevice, ShadowVolumeDarkensOnlyThePixelsInsideIt) {
     g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse);
     g_pDevice->DrawPrimitiveUP(Primitive::TriangleStrip, 2, floor, sizeof(ColourVertex));
 
-    NormalVertex box[8];
+    // Each face stands alone: no neighbours given, so every face casts a whole prism.
+    Vec3 corners[8], normals[8];
     for (int i = 0; i < 8; ++i) {
         float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 2.0f : 1.0f, z = (i & 4) ? 0.5f : -0.5f;
-        Vec3 n = Vec3Normalize({x, y - 1.5f, z});
-        box[i] = {x, y, z, n.x, n.y, n.z};
+        corners[i] = {x, y, z};
+        normals[i] = Vec3Normalize({x, y - 1.5f, z});
     }
-    const uint16_t idx[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+    const uint32_t idx[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                               2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-    GfxVertexBuffer* vb = nullptr;
-    GfxIndexBuffer* ib = nullptr;
-    ASSERT_EQ(g_pDevice->CreateVertexBuffer(sizeof box, Pool::Managed, &vb), kOk);
-    ASSERT_EQ(g_pDevice->CreateIndexBuffer(sizeof idx, false, &ib), kOk);
-    std::memcpy(vb->Lock(), box, sizeof box);
-    vb->Unlock();
-    std::memcpy(ib->Lock(), idx, sizeof idx);
-    ib->Unlock();
-
-    g_pShadowEffect->SetVector("Lgh", {0, 10, 0, 0});
-    g_pShadowEffect->SetMatrix("ViewProj", g_matViewProj);
-    g_pShadowEffect->SetMatrix("World", Mat4{});
+    std::vector<uint32_t> adjacency;
+    for (uint32_t i : idx) adjacency.insert(adjacency.end(), {i, i});
+    ShadowVolume volume;
+    volume.Build(MakeShadowLight({0, 10, 0, 0}, {}), corners, normals, adjacency.data(), 12);
+    EXPECT_FALSE(volume.Empty());
     uint32_t passes = 0;
     ASSERT_EQ(g_pShadowEffect->Begin(&passes, 0), kOk);
-    EXPECT_EQ(passes, 7u);
-    ASSERT_EQ(g_pShadowEffect->BeginPass(0), kOk);
-    g_pDevice->SetStreamSource(vb, sizeof(NormalVertex));
-    g_pDevice->SetFVF(kFvfXyz | kFvfNormal);
-    g_pDevice->SetIndices(ib);
-    EXPECT_EQ(g_pDevice->DrawIndexedPrimitive(Primitive::TriangleList, 0, 0, 12), kOk);
-    g_pShadowEffect->EndPass();
+    EXPECT_EQ(passes, 3u);
     g_pShadowEffect->End();
-    RenderShadows();
+    DrawShadows(volume);
 
     uint32_t inside = Pixel(kWidth / 2, kHeight / 2);
     for (int channel : {Red(inside), Green(inside), Blue(inside)}) {
@@ -262,8 +249,6 @@ TEST_F(RenderDevice, ShadowVolumeDarkensOnlyThePixelsInsideIt) {
     // The colour writes and depth writes the volume pass turned off are back after End.
     EXPECT_EQ(g_pDevice->GetRenderState(RS::ColorWriteEnable), 0xFu);
     EXPECT_EQ(g_pDevice->GetRenderState(RS::StencilEnable), 0u);
-    delete vb;
-    delete ib;
 }
 
 TEST_F(RenderDevice, FrameShowsTheHelpTextAtTheTopLeft) {

@@ -230,3 +230,26 @@ TEST_F(Textures, EachDrawShowsItsTexture) {
     EXPECT_EQ(Shown(t[2]), 0x0000FFu);
     for (GfxTexture* x : t) delete x;
 }
+
+// An alpha upload shows white whatever its alpha, and blends by it; an RGBA upload after it on
+// the same texture shows its own colours again.
+TEST_F(Textures, AlphaUploadsSampleAsWhiteOfTheirAlpha) {
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(g_pDevice->CreateTexture(2, 2, 1, Pool::Managed, &t), kOk);
+    for (uint8_t a : {uint8_t(0), uint8_t(0x80), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(a));
+        const std::vector<uint8_t> alpha(4, a);
+        t->UploadAlpha(alpha.data(), 2, 2);
+        EXPECT_EQ(Shown(t), 0xFFFFFFu);
+        g_pDevice->SetRenderState(RS::AlphaBlendEnable, 1);
+        g_pDevice->SetRenderState(RS::SrcBlend, uint32_t(Blend::SrcAlpha));
+        g_pDevice->SetRenderState(RS::DestBlend, uint32_t(Blend::InvSrcAlpha));
+        const uint32_t grey = Shown(t);
+        g_pDevice->SetRenderState(RS::AlphaBlendEnable, 0);
+        EXPECT_EQ(grey, 0x010101u * a);
+    }
+    std::vector<uint8_t> red = Solid(2, 2, 255, 0, 0);
+    t->Upload(red.data(), 2, 2);
+    EXPECT_EQ(Shown(t), 0xFF0000u);
+    delete t;
+}

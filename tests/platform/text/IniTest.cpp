@@ -5,6 +5,11 @@
 #include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -126,4 +131,49 @@ TEST_F(IniRead, SeesTheFileChange) {
     ASSERT_EQ(std::remove("c.ini"), 0);
     IniReadString("c.ini", u"S", u"K", u"gone", out, 32);
     EXPECT_EQ(std::u16string(out), u"gone");
+}
+
+// Rewrites the file in place and gives it back the stamp it had: to the reader it is the same
+// file, as a rewrite within one clock tick is.
+void RewriteKeepingStamp(const char* path, const std::vector<uint8_t>& bytes) {
+    struct stat st;
+    ASSERT_EQ(::stat(path, &st), 0);
+    FILE* f = std::fopen(path, "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path, times, 0), 0);
+}
+
+void StampFromNow(const char* path, time_t seconds) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec += seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path, times, 0), 0);
+}
+
+TEST_F(IniRead, ASettledFileIsReadOnceAndAFreshOneUntilItSettles) {
+    struct Case {
+        const char* what;
+        time_t stamp;  // seconds from now
+        const char16_t* after;
+    };
+    const Case cases[] = {{"an hour old: not read again", -3600, u"first"},
+                          {"a second old, stamped finer than seconds: not read again", -1,
+                           u"first"},
+                          {"stamped after the read: read again", 10, u"fir5t"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char16_t out[32];
+        WriteBytes("c.ini", Utf16Le(u"[S]\nK=first\n"));
+        StampFromNow("c.ini", c.stamp);
+        IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
+        EXPECT_EQ(std::u16string(out), u"first");
+        RewriteKeepingStamp("c.ini", Utf16Le(u"[S]\nK=fir5t\n"));
+        IniReadString("c.ini", u"S", u"K", nullptr, out, 32);
+        EXPECT_EQ(std::u16string(out), c.after);
+        ASSERT_EQ(std::remove("c.ini"), 0);
+    }
 }
