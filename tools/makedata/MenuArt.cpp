@@ -532,8 +532,13 @@ Image Notice(float wx, float wy, float ww, float wh, uint32_t seed) {
     // A paper label over the window's lower edge, where the item's name is written.
     if (ww > 0)
         SurfaceBox(img, wx + ww / 2 - 110, wy + wh - 22, 220, 44, Surface::Paper, 6, seed + 7);
-    // Small, since the board's picture reaches over it; the last column too, for the
-    // filtered samples that wrap around.
+    // The button's texel shows below the board's lower left corner, so it is the tip of an
+    // orange corner guard clipped over that corner; the last column too, for the filtered
+    // samples that wrap around.
+    const float shadow[] = {0, 453, 0, 512, 62, 512};
+    Polygon(img, shadow, 3, Hex(0x000000, 0.35f));
+    const float guard[] = {0, 456, 0, 512, 56, 512};
+    Polygon(img, guard, 3, kOrange);
     for (int y = 509; y < 512; ++y)
         for (int x : {0, 1, 519}) img.at(x, y) = {232, 115, 31, 255};
     return img;

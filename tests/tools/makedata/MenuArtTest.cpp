@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,66 @@ TEST_F(MenuArt, BoardsAndBadgesHoldWhatTheirScreensShowOnThem) {
     for (const Case& c : cases)
         EXPECT_EQ(Paper(dir + "/" + c.path, c.x, c.y), c.paper)
             << c.path << " " << c.x << "," << c.y;
+}
+
+// The OK button's colour comes from the texel at (0, 510), which the notice panels show below
+// the board's lower left corner: it must be part of a piece drawn on the board, not a speck.
+TEST_F(MenuArt, NoticeButtonColourIsAPieceOfTheBoard) {
+    const char* const paths[] = {"textures/menu/newlocation.png", "textures/menu/newfighter.png",
+                                 "textures/menu/newweapon.png"};
+    ASSERT_TRUE(WriteMenuArtFiles(dir, {paths[0], paths[1], paths[2]}));
+    // The part of the picture the panel shows.
+    const int shownW = 515, shownH = 512;
+    for (const char* path : paths) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load((dir + "/" + path).c_str(), &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr) << path;
+        ASSERT_GE(w, shownW);
+        ASSERT_GE(h, shownH);
+        auto at = [&](int x, int y) {
+            const unsigned char* p = px + (size_t(y) * w + x) * 4;
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        };
+        const uint32_t colour = at(0, 510);
+        EXPECT_EQ(colour & 0xFF, 0xFFu) << path;
+        // Filtered samples of the texel read its neighbours too.
+        for (int y = 509; y <= 511; ++y)
+            for (int x = 0; x <= 1; ++x)
+                EXPECT_EQ(at(x, y), colour) << path << " " << x << "," << y;
+        // The same-coloured patch round the texel, and whether it reaches the board's paper.
+        std::vector<char> seen(size_t(shownW) * shownH, 0);
+        std::vector<std::pair<int, int>> todo = {{0, 510}};
+        seen[size_t(510) * shownW] = 1;
+        size_t patch = 0;
+        bool onPaper = false;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            ++patch;
+            const int nx[] = {x - 1, x + 1, x, x}, ny[] = {y, y, y - 1, y + 1};
+            for (int i = 0; i < 4; ++i) {
+                if (nx[i] < 0 || ny[i] < 0 || nx[i] >= shownW || ny[i] >= shownH) continue;
+                char& s = seen[size_t(ny[i]) * shownW + nx[i]];
+                if (s) continue;
+                if (at(nx[i], ny[i]) == colour) {
+                    s = 1;
+                    todo.push_back({nx[i], ny[i]});
+                }
+            }
+            // Across an edge drawn smooth, a few pixels wide.
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    if (qx < 0 || qy < 0 || qx >= shownW || qy >= shownH) continue;
+                    const uint32_t c = at(qx, qy);
+                    onPaper |=
+                        (c & 0xFF) == 0xFF && (c >> 24) + (c >> 16 & 0xFF) + (c >> 8 & 0xFF) > 400;
+                }
+        }
+        stbi_image_free(px);
+        EXPECT_GE(patch, 400u) << path;
+        EXPECT_TRUE(onPaper) << path;
+    }
 }
 
 // The pause panel's edge, lit along its top, darkens down its sides without a step.
