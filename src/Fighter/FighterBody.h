@@ -39,6 +39,8 @@ public:
     void SetRagdoll(bool on);
     // Aims the visibility rays from the camera.
     void UpdateRays() override;
+    int PartCount() const override { return kBodyPartCount; }
+    const CPhysObject* PartAt(int k) const override { return parts[k]; }
     float GetVisibility();
     void Freeze(bool on);
     void AddForce(const float force[3]);

@@ -577,6 +577,10 @@ bool Zlomowisko(const std::string& dir) {
         a.Fence(-16.5f, z, kHalfPi);
         a.Fence(16.5f, z, kHalfPi);
     }
+    // The side runs end 2 m short of the north fence; the panels that close the corners stand
+    // just behind the last ones, so that the two do not overlap in one plane.
+    a.Fence(-16.6f, 14.5f, kHalfPi);
+    a.Fence(16.6f, 14.5f, kHalfPi);
     a.Barrel(5.5f, 3.5f);
     a.Barrel(6.2f, 4.2f);
     a.Barrel(-5, -4);

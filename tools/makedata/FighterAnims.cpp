@@ -745,13 +745,18 @@ Library::Library() {
         cock.yaw = -30;
         cock.lean = -6;
         BodyPose rel = Cross();
-        rel = Abs(rel, R, Fwd(-0.05f, 1.6f, 0.7f), Fwd(-1, 0, 0));
-        Add("throw", 0.9f, false, Keys({{0, Armed(st)}, {0.3f, cock}, {0.45f, rel}, {1, st}}));
+        rel = Abs(rel, R, Fwd(-0.05f, 1.3f, 0.7f), Fwd(-1, 0, 0));
+        // The fighter lets go 0.3 s into the throw: the hand is out in front from then until
+        // the follow-through, so the weapon leaves clear of the thrower's own body.
+        const float period = 0.9f, cocked = 0.15f / period, released = 0.3f / period,
+                    through = 0.42f / period;
+        Add("throw", period, false,
+            Keys({{0, Armed(st)}, {cocked, cock}, {released, rel}, {through, rel}, {1, st}}));
         BodyPose dcock = DuckAt(cock), drel = DuckAt(rel);
         drel = Abs(drel, R, Fwd(-0.05f, 1.0f, 0.7f), Fwd(-1, 0, 0));
         dcock = Abs(dcock, R, Fwd(-0.35f, 1.2f, -0.3f), Fwd(-1, 0, 0.5f));
-        Add("duck_throw", 0.9f, false,
-            Keys({{0, Armed(du)}, {0.3f, dcock}, {0.45f, drel}, {1, du}}));
+        Add("duck_throw", period, false,
+            Keys({{0, Armed(du)}, {cocked, dcock}, {released, drel}, {through, drel}, {1, du}}));
     }
 
     // Combos: each attack holds its strike over its window; the paired defence takes the blow

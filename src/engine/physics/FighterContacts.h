@@ -3,6 +3,7 @@
 // the fastest weapon that struck it and the deepest prop contact. The fighter's body is one.
 #include <ode/ode.h>
 
+class CPhysObject;
 class CWeapon;
 
 class CFighterContacts {
@@ -10,6 +11,9 @@ public:
     virtual ~CFighterContacts() = default;
     // Called at the start of each step, before the collision pass.
     virtual void UpdateRays() = 0;
+    // The body's parts, which the traced path of a free weapon can meet.
+    virtual int PartCount() const = 0;
+    virtual const CPhysObject* PartAt(int k) const = 0;
 
     float contactForce[3] = {0, 0, 0};
     float strongestContact[3] = {0, 0, 0};

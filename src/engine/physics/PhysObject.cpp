@@ -126,7 +126,7 @@ PhysCategory PhysCategoryOf(int32_t type) {
         case PhysFighter2Ragdoll:
             return {0x020, 0x067};
         case PhysWeapon:
-            return {0x040, 0x067};
+            return {0x040, 0x467};
         case PhysCollider:
             return {0x080, 0x401};
         case PhysMarker:
@@ -134,7 +134,7 @@ PhysCategory PhysCategoryOf(int32_t type) {
         case PhysRay:
             return {0x200, 0x403};
         case PhysWallMesh:
-            return {0x400, 0x2A4};
+            return {0x400, 0x2E4};
         default:
             return {static_cast<uint32_t>(type), ~0u};
     }

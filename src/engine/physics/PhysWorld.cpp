@@ -103,17 +103,25 @@ Vec3 NormalVelocity(dBodyID b, const Vec3& point, const Vec3& normal, float sign
     return normal * (sign * Vec3Dot(Vec3FromOde(v), normal));
 }
 
-void ColliderPush(CPhysObject* capsule, const dContactGeom& c) {
+// capsuleFirst: the capsule is the contact's first geom, which its normal would move apart.
+void ColliderPush(CPhysObject* capsule, const dContactGeom& c, bool capsuleFirst) {
     Vec3 pos = Vec3FromOde(c.pos);
     Vec3 normal = Vec3FromOde(c.normal);
     Mat4 inverse = MatrixRotationQuaternion(QuatConjugate(QuatNormalize(capsule->orientation)));
     Vec3 l = Vec3TransformNormal(pos - capsule->targetPosition, inverse);
     if (!(l.y > 0.1f)) return;
-    Vec3 q = pos - normal * static_cast<float>(c.depth);
-    Vec3 d = Vec3Normalize(q - capsule->targetPosition);
+    // The push leans into what is touched along the ground, whole: aimed at the contact from
+    // the capsule's foot it would be mostly upward, which the fighter drops, and a capsule
+    // pressed deep would creep on until its axis passed a one-sided wall's face and the wall
+    // let it through.
+    Vec3 into = capsuleFirst ? normal * -1.0f : normal;
+    into.y = 0;
+    float across = Vec3Length(into);
     float m = std::max(static_cast<float>(c.depth) - 0.05f, 0.0f);
-    if (auto* collider = static_cast<CFighterCollider*>(capsule->owner)) {
-        Vec3 push = Vec3{collider->push[0], collider->push[1], collider->push[2]} + d * m;
+    auto* collider = static_cast<CFighterCollider*>(capsule->owner);
+    if (collider && across > 0) {
+        Vec3 push =
+            Vec3{collider->push[0], collider->push[1], collider->push[2]} + into * (m / across);
         Store(collider->push, push);
     }
     int32_t bits = 0;
@@ -170,6 +178,8 @@ CPhysWorld::CPhysWorld() {
     floor->InitPlane(world, space);
     for (CFighterCollider*& c : colliders) c = new CFighterCollider(world, space);
     contactGroup = dJointGroupCreate(0);
+    trace = dCreateRay(nullptr, 1);
+    dGeomRaySetClosestHit(trace, 1);
     g_ContactMemory.Clear();
     g_ContactRecordCount = 0;
     for (auto& f : g_FighterContactFeedback) f.count = 0;
@@ -177,6 +187,7 @@ CPhysWorld::CPhysWorld() {
 
 CPhysWorld::~CPhysWorld() {
     Clear();
+    dGeomDestroy(trace);
     dJointGroupDestroy(contactGroup);
     for (CFighterCollider*& c : colliders) {
         delete c;
@@ -232,7 +243,9 @@ void CPhysWorld::Step(double dt) {
         if (fb) fb->UpdateRays();
 
     dSpaceCollide(space, this, NearCallback);
+    NoteFreeWeapons();
     dWorldQuickStep(world, static_cast<float>(dt));
+    TraceFreeWeapons();
 
     for (int f = 0; f < 2; ++f) {
         FighterContactFeedback& fc = g_FighterContactFeedback[f];
@@ -260,6 +273,70 @@ void CPhysWorld::Step(double dt) {
     PlayImpactSounds(g_ContactMemory);
     dJointGroupEmpty(contactGroup);
     for (CPhysJoint* j = jointsHead; j; j = j->next) j->Update();
+}
+
+void CPhysWorld::NoteFreeWeapons() {
+    freeWeapons.clear();
+    for (CPhysObject* o = objectsHead; o; o = o->next)
+        if (o->type == PhysWeapon && o->subId == 0 && o->body && dBodyIsEnabled(o->body))
+            freeWeapons.push_back({o, Vec3FromOde(dBodyGetPosition(o->body))});
+}
+
+void CPhysWorld::TraceFreeWeapons() {
+    // Shorter moves leave the weapon's shapes overlapping whatever they reached.
+    constexpr float kShortestTraced = 0.02f;
+    // How far in front of a wall a stopped weapon's centre is put back.
+    constexpr float kWallGap = 0.05f;
+    for (auto& [weapon, from] : freeWeapons) {
+        dBodyID body = weapon->body;
+        Vec3 to = Vec3FromOde(dBodyGetPosition(body));
+        Vec3 path = to - from;
+        float length = Vec3Length(path);
+        if (!(length > kShortestTraced)) continue;
+        Vec3 dir = path / length;
+        dGeomRaySetLength(trace, length);
+        dGeomRaySet(trace, from.x, from.y, from.z, dir.x, dir.y, dir.z);
+        float nearest = length;
+        const CPhysObject* met = nullptr;
+        Vec3 normal{};
+        auto test = [&](const CPhysObject* o) {
+            for (int i = 0; i < o->geomCount; ++i) {
+                dContactGeom c;
+                if (dCollide(trace, o->geoms[i], 1, &c, sizeof c) < 1 || !(c.depth < nearest))
+                    continue;
+                nearest = static_cast<float>(c.depth);
+                met = o;
+                normal = Vec3FromOde(c.normal);
+            }
+        };
+        for (const CPhysObject* o = objectsHead; o; o = o->next)
+            if (!o->body && (o->type == PhysStatic || o->type == PhysWallMesh)) test(o);
+        for (const CFighterContacts* fb : fighterBodies) {
+            for (int k = 0; fb && k < fb->PartCount(); ++k) {
+                const CPhysObject* part = fb->PartAt(k);
+                // The same parts a weapon passes through in the near callback.
+                if (!part ||
+                    (IsAnimatedPart(part->type) && (part->subId == 16 || part->subId == 18)))
+                    continue;
+                test(part);
+            }
+        }
+        if (!met) continue;
+        Vec3 at = from + dir * nearest;
+        if (!met->body) {
+            // Off a wall: back in front of it, bouncing as a contact would.
+            if (Vec3Dot(normal, dir) > 0) normal = normal * -1.0f;
+            at = at + normal * kWallGap;
+            Vec3 v = Vec3FromOde(dBodyGetLinearVel(body));
+            float into = Vec3Dot(v, normal);
+            if (into < 0) {
+                v = v - normal * ((1 + ContactSurface(*weapon, *met).bounce) * into);
+                dBodySetLinearVel(body, v.x, v.y, v.z);
+            }
+        }
+        // Against a fighter's part the weapon is left touching it, for the next step's contact.
+        dBodySetPosition(body, at.x, at.y, at.z);
+    }
 }
 
 void CPhysWorld::UpdateObjects() {
@@ -361,7 +438,7 @@ void CPhysWorld::Collide(dGeomID g1, dGeomID g2) {
             continue;
         }
         if (a->type == PhysCollider || b->type == PhysCollider) {
-            ColliderPush(a->type == PhysCollider ? a : b, c.geom);
+            ColliderPush(a->type == PhysCollider ? a : b, c.geom, a->type == PhysCollider);
             continue;
         }
         // Contacts move slightly against each body's spin, which steadies rolling props.

@@ -3,6 +3,9 @@
 // the fighters' colliders, the arena's objects and joints, and the near callback.
 #include <ode/ode.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/physics/ContactMemory.h"
 #include "engine/physics/FighterCollider.h"
 #include "engine/physics/PhysJoint.h"
@@ -56,4 +59,11 @@ public:
 
 private:
     void Collide(dGeomID g1, dGeomID g2);
+    // A free weapon can move farther in one step than a wall or a limb is thick: each one that
+    // moves is traced from where it was, and one whose path met something is brought back there.
+    void NoteFreeWeapons();
+    void TraceFreeWeapons();
+
+    dGeomID trace = nullptr;
+    std::vector<std::pair<CPhysObject*, Vec3>> freeWeapons;
 };

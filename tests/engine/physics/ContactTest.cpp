@@ -193,6 +193,36 @@ TEST_F(ContactFixture, ColliderReportsItsContactSides) {
     }
 }
 
+TEST_F(ContactFixture, CapsulePressedIntoAWallIsPushedOutAlongTheGround) {
+    // Whatever the height of its contacts, a pressed capsule is pushed straight back out by
+    // at least the depth past the first 0.05, so that nothing carries it on through the wall.
+    struct Case {
+        float heading;
+        Vec3 wall;
+        float depth;
+    };
+    const Case cases[] = {{0, {1, 0, 0}, 0.15f}, {0, {0, 0, -1}, 0.3f}, {kPi / 3, {0, 0, 1}, 0.3f}};
+    CFighterCollider* collider = phys->colliders[0];
+    for (const Case& c : cases) {
+        Vec3 centre = c.wall * (0.45f - c.depth + 0.5f);
+        Vec3 half{c.wall.x != 0 ? 0.5f : 2.0f, 1.5f, c.wall.z != 0 ? 0.5f : 2.0f};
+        FakeMesh wall =
+            FakeMesh::Box(centre - half + Vec3{0, 1.5f, 0}, centre + half + Vec3{0, 1.5f, 0});
+        CPhysObject* w = phys->AddObject(MakeObjectRecord(50, {}, true), wall.Get(), nullptr, 0);
+        collider->PlaceFirst(MatrixRotationY(c.heading));
+        collider->PlaceSecond(MatrixTranslation(0, 0, 30));
+        phys->colliders[1]->PlaceFirst(MatrixTranslation(30, 0, 30));
+        Run(1);
+        Vec3 push{collider->push[0], collider->push[1], collider->push[2]};
+        Vec3 across = push - c.wall * Vec3Dot(push, c.wall);
+        EXPECT_GE(Vec3Dot(push, c.wall), c.depth - 0.05f - 1e-3f) << c.depth;
+        EXPECT_NEAR(across.x, 0, 1e-3f) << c.depth;
+        EXPECT_NEAR(across.z, 0, 1e-3f) << c.depth;
+        w->Destroy();
+        Run(2);
+    }
+}
+
 TEST_F(ContactFixture, ColliderOnTheFloorAndItsSecondCapsule) {
     CFighterCollider* collider = phys->colliders[1];
     FakeMesh wall = FakeMesh::Box({0.3f, 0, -2}, {1.3f, 3, 2});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "Fighter/FighterBody.h"
@@ -221,6 +222,38 @@ TEST_F(WorldFixture, FastestLooseWeaponIsTheHit) {
     part->SetTransform(MatrixTranslation(0, 40, 0), 1);
     Run(1);
     EXPECT_FLOAT_EQ(bodies[1]->hitSpeed, 0) << "cleared at the start of every step";
+}
+
+TEST_F(WorldFixture, AFreeWeaponStopsAtAThinWallHoweverFast) {
+    // A slab as thin as a fence's wire, static geometry or the wall mesh; a weapon the size of
+    // a knuckle-duster flying at it as fast as a throw sends one (0.4 m a step at 40 m/s).
+    struct Case {
+        const char* mesh;
+        float speed;
+    };
+    const Case cases[] = {
+        {"Meshes\\Test\\wall.x", 2},     {"Meshes\\Test\\wall.x", 13},
+        {"Meshes\\Test\\wall.x", 40},    {"Meshes\\Dynamic\\Wall.x", 2},
+        {"Meshes\\Dynamic\\Wall.x", 13}, {"Meshes\\Dynamic\\Wall.x", 40},
+    };
+    // Away from the origin, where the fixture's fighter bodies stand.
+    FakeMesh slab = FakeMesh::Box({0, 0, 8}, {0.02f, 3, 12});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mesh) + " at " + std::to_string(c.speed));
+        phys->Clear();
+        phys->AddObject(MakeObjectRecord(1, {}, true, c.mesh), slab.Get(), nullptr, 0);
+        CPhysObject* w = Prop(2, {-0.83f, 1, 10}, 0.5f, {0.05f, 0.12f, 0.02f});
+        w->SetCategory(PhysWeapon);
+        dBodySetGravityMode(w->body, 0);
+        dBodySetLinearVel(w->body, c.speed, 0, 0);
+        float farthest = -10;
+        for (int i = 0; i < 60; ++i) {
+            Run(1);
+            farthest = std::max(farthest, float(dBodyGetPosition(w->body)[0]));
+        }
+        EXPECT_LT(farthest, 0.0f) << "through the wall";
+        EXPECT_LE(dBodyGetLinearVel(w->body)[0], 0.0) << "still flying at it";
+    }
 }
 
 TEST_F(WorldFixture, PropsPushingFighterPartsFeedBackForces) {
