@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ struct FrameCase {
     int fog;  // -1 off, 0 the arena's own, 1 a near fog
 };
 
+// Pixels of a frame off its recorded reference: by more than 6 in a channel, and by more than 48.
+struct Offness {
+    size_t off = 0, far = 0;
+};
+Offness CompareWithReference(const std::vector<uint32_t>& px, const std::vector<uint32_t>& ref) {
+    Offness o;
+    for (size_t i = 0; i < px.size(); ++i) {
+        int d = ChannelDistance(px[i], ref[i]);
+        o.off += d > 6;
+        o.far += d > 48;
+    }
+    return o;
+}
+
 TEST_F(MatchFrame, KeepsItsPicture) {
     const FrameCase cases[] = {{"match_defaults", true, true, 0},
                                {"match_no_shadows", false, true, 0},
@@ -106,16 +121,48 @@ TEST_F(MatchFrame, KeepsItsPicture) {
         }
         std::vector<uint32_t> ref;
         ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
-        size_t off = 0, far = 0;
-        for (size_t i = 0; i < px.size(); ++i) {
-            int d = ChannelDistance(px[i], ref[i]);
-            off += d > 6;
-            far += d > 48;
-        }
-        EXPECT_LT(off, px.size() / 100) << "pixels off the reference";
-        EXPECT_LT(far, px.size() / 500) << "pixels far off the reference";
+        const Offness o = CompareWithReference(px, ref);
+        EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
+        EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
     }
     g_World.emitterCount = emitters;
+}
+
+// The floor and a wall seen along their length, close to the floor, where each texel of the
+// screen covers a long strip of the texture: what the filter settings differ in.
+TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
+    struct FilterCase {
+        const char* name;
+        int filter;
+    };
+    const FilterCase cases[] = {{"grazing_bilinear", 0},
+                                {"grazing_trilinear", 1},
+                                {"grazing_aniso2", 2},
+                                {"grazing_aniso4", 3},
+                                {"grazing_aniso8", 4}};
+    const bool record = std::getenv("KESTRUNE_RECORD_FRAMES") != nullptr;
+    LoadMatch();
+    g_World.emitterCount = 0;
+    g_VideoSettings.dynamicShadows = 0;
+    // A fixed camera by the factory's left wall, just over the floor, looking down the hall.
+    g_Camera.mode = -1;
+    const float eye[3] = {-14.2f, 0.45f, -9.0f}, at[3] = {-13.4f, 0.3f, 6.0f};
+    std::memcpy(g_Camera.eye, eye, sizeof eye);
+    std::memcpy(g_Camera.lookAt, at, sizeof at);
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VideoSettings.textureFilter = c.filter;
+        std::vector<uint32_t> px = Draw(2);
+        if (record) {
+            ASSERT_TRUE(WriteReference(c.name, px, kWidth, kHeight));
+            continue;
+        }
+        std::vector<uint32_t> ref;
+        ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
+        const Offness o = CompareWithReference(px, ref);
+        EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
+        EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+    }
 }
 
 }  // namespace
