@@ -45,13 +45,13 @@ protected:
         GfxFixture::TearDown();
     }
     // Loads the arena with two fighters, lets the props settle and the particles spread.
-    void LoadMatch() {
+    void LoadMatch(int arena = 0) {
         GameSeed(1);
         // ODE's solver order is drawn from its own process-wide seed.
         dRandSetSeed(0);
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
-        ASSERT_EQ(g_World.LoadArena(kArenaFiles[0]), kOk);
+        ASSERT_EQ(g_World.LoadArena(kArenaFiles[arena]), kOk);
         g_World.fighter1 = new CFighter(ControllerPlayer1, 0, 0.5f, 0.5f);
         g_World.fighter2 = new CFighter(ControllerPlayer2, 3, 0.5f, 0.5f);
         ASSERT_TRUE(g_World.fighter1->IsLoaded() && g_World.fighter2->IsLoaded());
@@ -128,8 +128,8 @@ TEST_F(MatchFrame, KeepsItsPicture) {
     g_World.emitterCount = emitters;
 }
 
-// The floor and a wall seen along their length, close to the floor, where each texel of the
-// screen covers a long strip of the texture: what the filter settings differ in.
+// The floor and a wall of the test arena's grid seen along their length from close to the
+// floor, where a pixel covers a long strip of the texture: what the filter settings differ in.
 TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
     struct FilterCase {
         const char* name;
@@ -141,14 +141,15 @@ TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
                                 {"grazing_aniso4", 3},
                                 {"grazing_aniso8", 4}};
     const bool record = std::getenv("KESTRUNE_RECORD_FRAMES") != nullptr;
-    LoadMatch();
+    LoadMatch(7);
     g_World.emitterCount = 0;
     g_VideoSettings.dynamicShadows = 0;
-    // A fixed camera by the factory's left wall, just over the floor, looking down the hall.
+    // A fixed camera by the left wall, just over the floor, looking down the room.
     g_Camera.mode = -1;
-    const float eye[3] = {-14.2f, 0.45f, -9.0f}, at[3] = {-13.4f, 0.3f, 6.0f};
+    const float eye[3] = {-9.5f, 0.4f, -9.3f}, at[3] = {-8.6f, 0.3f, 5.0f};
     std::memcpy(g_Camera.eye, eye, sizeof eye);
     std::memcpy(g_Camera.lookAt, at, sizeof at);
+    std::vector<uint32_t> trilinear;
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_VideoSettings.textureFilter = c.filter;
@@ -162,6 +163,10 @@ TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
         const Offness o = CompareWithReference(px, ref);
         EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
         EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+        if (c.filter == 1) trilinear = ref;
+        // Anisotropic filtering shows: the frame is not the trilinear one.
+        if (c.filter > 1 && !trilinear.empty())
+            EXPECT_GT(CompareWithReference(px, trilinear).off, px.size() / 100);
     }
 }
 
