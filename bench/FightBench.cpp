@@ -28,7 +28,9 @@
 namespace {
 
 uint32_t g_now = 0;
-uint32_t ReadClock() { return g_now; }
+uint32_t ReadClock() {
+    return g_now;
+}
 
 const std::string& DataTree() {
     static std::string dir;
@@ -81,7 +83,9 @@ void BM_Fight(benchmark::State& state) {
         return state.SkipWithError("the shell does not start");
     }
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
     std::vector<double> frames, bare;
     double cpu = 0;
     for (auto _ : state) {
@@ -120,7 +124,8 @@ void BM_Fight(benchmark::State& state) {
     state.counters["worst_ms"] = Percentile(frames, 1.0);
     state.counters["main_cpu_ms"] = cpu / n;
     state.counters["bare_median_ms"] = Percentile(bare, 0.5);
-    state.SetLabel(std::string(kLocationNames[location]) + (cheapest ? ", cheapest" : ", defaults"));
+    state.SetLabel(std::string(kLocationNames[location]) +
+                   (cheapest ? ", cheapest" : ", defaults"));
 }
 BENCHMARK(BM_Fight)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kLocationCount - 1, 1), {0, 1}})

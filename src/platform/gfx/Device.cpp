@@ -84,8 +84,25 @@ vec4 gfxToClip(vec4 p) {
 }
 )";
 
+// gfxTexture0 samples a texture with sampler 0's filter. Where the driver's own anisotropic
+// filter is not asked for, gfxAnisoTaps > 1 gives its look at a bounded cost: up to that many
+// trilinear taps along the footprint's long axis, each as wide as the footprint is across.
 const char* kPreludeFragment = R"(in float gfxFogDepth;
 out vec4 oColor;
+uniform int gfxAnisoTaps;
+vec4 gfxTexture0(sampler2D s, vec2 uv) {
+    if (gfxAnisoTaps < 2) return texture(s, uv);
+    vec2 size = vec2(textureSize(s, 0));
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
+    float lx = dot(dx * size, dx * size), ly = dot(dy * size, dy * size);
+    vec2 axis = lx > ly ? dx : dy;
+    float longest = sqrt(max(lx, ly)), shortest = sqrt(min(lx, ly));
+    float n = clamp(ceil(longest / max(shortest, 1e-6)), 1.0, float(gfxAnisoTaps));
+    float lod = log2(max(max(longest / n, shortest), 1e-6));
+    vec4 sum = vec4(0.0);
+    for (float i = 0.5; i < n; i += 1.0) sum += textureLod(s, uv + axis * (i / n - 0.5), lod);
+    return sum / n;
+}
 #define main gfxUserMain
 )";
 
@@ -132,7 +149,7 @@ uniform int gfxStageOp;
 in vec4 vColor;
 in vec2 vTex;
 void main() {
-    vec4 t = gfxHasTex > 0.5 ? texture(gfxTex0, vTex) : vec4(1.0);
+    vec4 t = gfxHasTex > 0.5 ? gfxTexture0(gfxTex0, vTex) : vec4(1.0);
     if (gfxStageOp == 1) oColor = t;
     else if (gfxStageOp == 2) oColor = vColor;
     else if (gfxStageOp == 3) oColor = gfxTextureFactor;
@@ -171,7 +188,7 @@ void SendMatrix(UniformSlot& s, const Mat4& m) {
 
 struct DeviceUniforms {
     UniformSlot texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view,
-        proj, texMat, texTransform;
+        proj, texMat, texTransform, anisoTaps;
 };
 std::unordered_map<GLuint, DeviceUniforms> g_uniformCache;
 
@@ -928,8 +945,10 @@ void GfxDevice::SendSampler(int s) {
     glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
                         (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST : GL_LINEAR);
     if (caps.maxAnisotropy > 1) {
+        // A software rasterizer's anisotropic filter visits texels without bound at a grazing
+        // angle, stalling the frame: there the shaders filter (ShaderAnisotropy).
         float a = 1;
-        if (minF == Filter::Anisotropic || magF == Filter::Anisotropic)
+        if (!caps.softwareRenderer && (minF == Filter::Anisotropic || magF == Filter::Anisotropic))
             a = static_cast<float>(std::clamp<uint32_t>(ss[s][static_cast<int>(SS::MaxAnisotropy)],
                                                         1, caps.maxAnisotropy));
         glSamplerParameterf(smp, kTexMaxAnisotropyEnum, a);
@@ -970,6 +989,7 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
         find(u.proj, "gfxProj");
         find(u.texMat, "gfxTexMat");
         find(u.texTransform, "gfxTexTransform");
+        find(u.anisoTaps, "gfxAnisoTaps");
         it = g_uniformCache.emplace(program, u).first;
     }
     DeviceUniforms& u = it->second;
@@ -997,6 +1017,26 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
     SendMatrix(u.texMat, transforms[static_cast<int>(TS::Texture0)]);
     Send1f(u.texTransform, texTransformOn ? 1.0f : 0.0f);
     Send1f(u.alphaRef, static_cast<float>(GetRenderState(RS::AlphaRef) & 0xFF));
+    Send1i(u.anisoTaps, static_cast<GLint>(ShaderAnisotropy()));
+}
+
+uint32_t GfxDevice::ShaderAnisotropy() const {
+    if (!caps.softwareRenderer) return 0;
+    const uint32_t* s = ss[0];
+    if (s[static_cast<int>(SS::MinFilter)] != static_cast<uint32_t>(Filter::Anisotropic) &&
+        s[static_cast<int>(SS::MagFilter)] != static_cast<uint32_t>(Filter::Anisotropic))
+        return 0;
+    if (s[static_cast<int>(SS::MipFilter)] == static_cast<uint32_t>(Filter::None)) return 0;
+    return std::clamp<uint32_t>(s[static_cast<int>(SS::MaxAnisotropy)], 1, kShaderAnisotropyCap);
+}
+
+float GfxDevice::DriverAnisotropy(int sampler) {
+    if (sampler < 0 || sampler >= kSamplerCount) return 1;
+    if (samplerDirty[sampler]) SendSampler(sampler);
+    GLfloat a = 1;
+    if (caps.maxAnisotropy > 1)
+        glGetSamplerParameterfv(samplers[sampler], kTexMaxAnisotropyEnum, &a);
+    return a;
 }
 
 void GfxDevice::ApplyStates() {

@@ -129,6 +129,7 @@ enum class SS : uint32_t {
 };
 constexpr int kSamplerStateCount = static_cast<int>(SS::Count);
 constexpr int kSamplerCount = 8;
+constexpr uint32_t kShaderAnisotropyCap = 8;
 
 enum class TS : uint32_t { World, View, Projection, Texture0, Count };
 
@@ -362,6 +363,11 @@ public:
     unsigned ActiveProgram() const { return activeProgram; }
     // Sends the device's own uniforms (fog, alpha test, texture factor) to a program.
     void ApplyDeviceUniforms(unsigned program);
+    // Taps along the footprint the shaders' gfxTexture0 takes for sampler 0's anisotropic
+    // filter, where the driver's own is not used (a software rasterizer); 0 for the driver's.
+    uint32_t ShaderAnisotropy() const;
+    // The anisotropy the driver was asked for on a sampler, its states sent first.
+    float DriverAnisotropy(int sampler);
     // Binds a texture to a GL texture unit, filtered and addressed by the device's sampler
     // states of `sampler`.
     void BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sampler);

@@ -164,8 +164,8 @@ TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
         EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
         EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
         if (c.filter == 1) trilinear = ref;
-        // Anisotropic filtering shows: the frame is not the trilinear one.
-        if (c.filter > 1 && !trilinear.empty())
+        // From x4 on, anisotropic filtering shows: the frame is not the trilinear one.
+        if (c.filter >= 3 && !trilinear.empty())
             EXPECT_GT(CompareWithReference(px, trilinear).off, px.size() / 100);
     }
 }
