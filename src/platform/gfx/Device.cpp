@@ -1157,6 +1157,7 @@ void GfxDevice::SetupAttributes(unsigned buffer, uint32_t stride) {
 }
 
 HResult GfxDevice::PrepareDraw() {
+    ++drawCalls;
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, g_back.Target());
     ApplyStates();
     GLuint program = activeProgram ? activeProgram : fixedProgram;

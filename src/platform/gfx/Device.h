@@ -346,6 +346,8 @@ public:
     // Draws from client memory (the font and small overlays).
     HResult DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices,
                             uint32_t stride);
+    // Draw calls made since the device was created.
+    uint64_t DrawCalls() const { return drawCalls; }
 
     // The back buffer's pixel at (x, y), top-left origin, as ARGB. Drawn into the window's own
     // buffer (alpha then reads 255), a frame reads back until Present, and after it too where
@@ -387,6 +389,7 @@ private:
     PresentParams present;
     bool lost = false;
     bool inScene = false;
+    uint64_t drawCalls = 0;
 
     uint32_t rs[kRenderStateCount] = {};
     uint32_t applied[kRenderStateCount] = {};
