@@ -42,9 +42,9 @@ const std::string& DataTree() {
     return dir;
 }
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
@@ -87,7 +87,8 @@ void BM_Fight(benchmark::State& state) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::vector<double> frames, bare;
-    double cpu = 0;
+    // The main thread's CPU, and the whole process's (a software rasterizer's threads too).
+    double cpu = 0, processCpu = 0;
     for (auto _ : state) {
         // The bare loop on the device the fight draws on.
         for (int i = 0; i < 300; ++i) {
@@ -106,11 +107,12 @@ void BM_Fight(benchmark::State& state) {
         while (g_GameState == StateInMatch && g_GameSettings.phase != PhaseFinished &&
                frames.size() < 112500) {
             g_now += 16;
-            const double c0 = ThreadCpuMs();
+            const double c0 = CpuMs(CLOCK_THREAD_CPUTIME_ID), p0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
             Clock::time_point t0 = Clock::now();
             if (!ShellRunFrame()) break;
             frames.push_back(ms(Clock::now() - t0));
-            cpu += ThreadCpuMs() - c0;
+            cpu += CpuMs(CLOCK_THREAD_CPUTIME_ID) - c0;
+            processCpu += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0;
         }
     }
     const int32_t rounds = g_GameSettings.round;
@@ -123,6 +125,7 @@ void BM_Fight(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["worst_ms"] = Percentile(frames, 1.0);
     state.counters["main_cpu_ms"] = cpu / n;
+    state.counters["all_cpu_ms"] = processCpu / n;
     state.counters["bare_median_ms"] = Percentile(bare, 0.5);
     state.SetLabel(std::string(kLocationNames[location]) +
                    (cheapest ? ", cheapest" : ", defaults"));
