@@ -752,6 +752,11 @@ HResult GfxDevice::BeginScene() {
     return kOk;
 }
 
+void GfxDevice::Flush() {
+    glFlush();
+    flushedDrawCalls = drawCalls;
+}
+
 HResult GfxDevice::EndScene() {
     if (!inScene) return kInvalidCall;
     inScene = false;

@@ -348,6 +348,11 @@ public:
                             uint32_t stride);
     // Draw calls made since the device was created.
     uint64_t DrawCalls() const { return drawCalls; }
+    // Hands the frame drawn so far to the driver: a software rasterizer starts on it while the
+    // rest is drawn, and what follows starts a batch of its own there.
+    void Flush();
+    // DrawCalls() at the last Flush.
+    uint64_t FlushedDrawCalls() const { return flushedDrawCalls; }
 
     // The back buffer's pixel at (x, y), top-left origin, as ARGB. Drawn into the window's own
     // buffer (alpha then reads 255), a frame reads back until Present, and after it too where
@@ -389,7 +394,7 @@ private:
     PresentParams present;
     bool lost = false;
     bool inScene = false;
-    uint64_t drawCalls = 0;
+    uint64_t drawCalls = 0, flushedDrawCalls = 0;
 
     uint32_t rs[kRenderStateCount] = {};
     uint32_t applied[kRenderStateCount] = {};

@@ -273,6 +273,16 @@ TEST_F(RenderDevice, FrameShowsTheHelpTextAtTheTopLeft) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+TEST_F(RenderDevice, FrameHandsTheSceneToTheDriverBeforeTheTextOverIt) {
+    g_DeviceLost = 0;
+    g_ScreenFade = 0.5f;  // the fade over the world: a draw of the scene
+    const uint64_t draws = g_pDevice->DrawCalls();
+    RenderFrame();
+    g_ScreenFade = 0;
+    EXPECT_GT(g_pDevice->FlushedDrawCalls(), draws) << "the scene before the flush";
+    EXPECT_EQ(g_pDevice->DrawCalls(), g_pDevice->FlushedDrawCalls() + 1) << "the help text after";
+}
+
 namespace {
 int g_lostExits = 0;
 void CountLostExit() {
