@@ -97,12 +97,30 @@ Offness CompareWithReference(const std::vector<uint32_t>& px, const std::vector<
     return o;
 }
 
+// While recording, records the frame as the reference `name`; else expects it
+// within a small tolerance of it. Returns the reference, empty when recording or unread.
+std::vector<uint32_t> MatchReference(const char* name, const std::vector<uint32_t>& px) {
+    const int w = GfxFixture::kWidth, h = GfxFixture::kHeight;
+    std::vector<uint32_t> ref;
+    if (RecordingFrames()) {
+        EXPECT_TRUE(WriteReference(name, px, w, h));
+        return ref;
+    }
+    if (!ReadReference(name, ref, w, h)) {
+        ADD_FAILURE() << ReferencePath(name);
+        return {};
+    }
+    const Offness o = CompareWithReference(px, ref);
+    EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
+    EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+    return ref;
+}
+
 TEST_F(MatchFrame, KeepsItsPicture) {
     const FrameCase cases[] = {{"match_defaults", true, true, 0},
                                {"match_no_shadows", false, true, 0},
                                {"match_fog_no_particles", true, false, 1},
                                {"match_plain", false, false, -1}};
-    const bool record = RecordingFrames();
     LoadMatch();
     const int32_t emitters = g_World.emitterCount;
     const CFog arenaFog = g_Fog;
@@ -114,16 +132,7 @@ TEST_F(MatchFrame, KeepsItsPicture) {
         g_Fog = arenaFog;
         if (c.fog > 0) g_Fog.Set(&nearFog);
         if (c.fog < 0) g_Fog.enabled = 0;
-        std::vector<uint32_t> px = Draw(20);
-        if (record) {
-            ASSERT_TRUE(WriteReference(c.name, px, kWidth, kHeight));
-            continue;
-        }
-        std::vector<uint32_t> ref;
-        ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
-        const Offness o = CompareWithReference(px, ref);
-        EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
-        EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+        MatchReference(c.name, Draw(20));
     }
     g_World.emitterCount = emitters;
 }
@@ -140,7 +149,6 @@ TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
                                 {"grazing_aniso2", 2},
                                 {"grazing_aniso4", 3},
                                 {"grazing_aniso8", 4}};
-    const bool record = std::getenv("KESTRUNE_RECORD_FRAMES") != nullptr;
     LoadMatch(7);
     g_World.emitterCount = 0;
     g_VideoSettings.dynamicShadows = 0;
@@ -153,16 +161,8 @@ TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_VideoSettings.textureFilter = c.filter;
-        std::vector<uint32_t> px = Draw(2);
-        if (record) {
-            ASSERT_TRUE(WriteReference(c.name, px, kWidth, kHeight));
-            continue;
-        }
-        std::vector<uint32_t> ref;
-        ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
-        const Offness o = CompareWithReference(px, ref);
-        EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
-        EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+        const std::vector<uint32_t> px = Draw(2);
+        const std::vector<uint32_t> ref = MatchReference(c.name, px);
         if (c.filter == 1) trilinear = ref;
         // From x4 on, anisotropic filtering shows: the frame is not the trilinear one.
         if (c.filter >= 3 && !trilinear.empty())
