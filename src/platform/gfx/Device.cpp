@@ -84,25 +84,35 @@ vec4 gfxToClip(vec4 p) {
 }
 )";
 
-// gfxTexture0 samples a texture with sampler 0's filter. Where the driver's own anisotropic
-// filter is not asked for, gfxAnisoTaps > 1 gives its look at a bounded cost: up to that many
-// trilinear taps along the footprint's long axis, each as wide as the footprint is across.
+// gfxTexture0 samples a texture with sampler 0's filter. The programs built with GFX_ANISO
+// (for where the driver's own anisotropic filter is not asked for) give its look at a bounded
+// cost when gfxAnisoTaps > 1: up to that many trilinear taps along the footprint's long axis,
+// each as wide as the footprint is across. Only those carry the taps: a software rasterizer
+// runs such code even where a uniform skips it.
 const char* kPreludeFragment = R"(in float gfxFogDepth;
 out vec4 oColor;
+#ifdef GFX_ANISO
 uniform int gfxAnisoTaps;
 vec4 gfxTexture0(sampler2D s, vec2 uv) {
-    if (gfxAnisoTaps < 2) return texture(s, uv);
+    vec4 plain = texture(s, uv);
+    if (gfxAnisoTaps < 2) return plain;
     vec2 size = vec2(textureSize(s, 0));
     vec2 dx = dFdx(uv), dy = dFdy(uv);
     float lx = dot(dx * size, dx * size), ly = dot(dy * size, dy * size);
     vec2 axis = lx > ly ? dx : dy;
     float longest = sqrt(max(lx, ly)), shortest = sqrt(min(lx, ly));
     float n = clamp(ceil(longest / max(shortest, 1e-6)), 1.0, float(gfxAnisoTaps));
+    if (n < 2.0) return plain;
     float lod = log2(max(max(longest / n, shortest), 1e-6));
     vec4 sum = vec4(0.0);
     for (float i = 0.5; i < n; i += 1.0) sum += textureLod(s, uv + axis * (i / n - 0.5), lod);
     return sum / n;
 }
+#else
+vec4 gfxTexture0(sampler2D s, vec2 uv) {
+    return texture(s, uv);
+}
+#endif
 #define main gfxUserMain
 )";
 
@@ -149,7 +159,7 @@ uniform int gfxStageOp;
 in vec4 vColor;
 in vec2 vTex;
 void main() {
-    vec4 t = gfxHasTex > 0.5 ? gfxTexture0(gfxTex0, vTex) : vec4(1.0);
+    vec4 t = gfxHasTex > 0.5 ? texture(gfxTex0, vTex) : vec4(1.0);
     if (gfxStageOp == 1) oColor = t;
     else if (gfxStageOp == 2) oColor = vColor;
     else if (gfxStageOp == 3) oColor = gfxTextureFactor;
@@ -474,11 +484,11 @@ VertexDecl DeclFromFvf(uint32_t fvf) {
 }
 
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
-                         const std::string& geometry) {
+                         const std::string& geometry, bool anisoTaps) {
     std::string vs =
         std::string(kPreludeCommon) + kPreludeVertex + "#line 1\n" + vertex + kEpilogueVertex;
-    std::string fs =
-        std::string(kPreludeCommon) + kPreludeFragment + "#line 1\n" + fragment + kEpilogueFragment;
+    std::string fs = std::string(kPreludeCommon) + (anisoTaps ? "#define GFX_ANISO 1\n" : "") +
+                     kPreludeFragment + "#line 1\n" + fragment + kEpilogueFragment;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);

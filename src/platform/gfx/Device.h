@@ -425,9 +425,10 @@ private:
 // Compiles and links a program from GLSL 330 sources; the device's prelude and epilogue are
 // added (attribute names, depth conversion, fog, alpha test). On failure returns 0 and puts
 // the compiler's log in `error`.
-// A geometry shader is optional; it emits positions through gfxToClip().
+// A geometry shader is optional; it emits positions through gfxToClip(). With anisoTaps the
+// fragment stage's gfxTexture0 filters with the taps of ShaderAnisotropy.
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
-                         const std::string& geometry = {});
+                         const std::string& geometry = {}, bool anisoTaps = false);
 void GfxDeleteProgram(unsigned program);
 // The current context's bindings, each sent to GL only when it changes.
 void GfxUseProgram(unsigned program);
