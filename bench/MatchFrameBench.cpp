@@ -4,8 +4,10 @@
 // Run with SDL_VIDEODRIVER=offscreen for llvmpipe without a display.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -120,15 +122,25 @@ void Apply(Variant v) {
     }
 }
 
+// CPU of the whole process: a software rasterizer's threads as well as the main one.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void BM_ArenaMatchFrame(benchmark::State& state) {
     if (!SetUpMatch()) return state.SkipWithError("no graphics device or data");
     Variant v = Variant(state.range(0));
     Apply(v);
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) RenderFrame();
     g_pDevice->ReadPixel(0, 0);  // waits for the last frame
+    const double cpu = ProcessCpuMs() - cpu0;
     Apply(Defaults);
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_cpu_ms"] = cpu / double(std::max<int64_t>(state.iterations(), 1));
     state.SetLabel(kLabels[v]);
 }
 BENCHMARK(BM_ArenaMatchFrame)

@@ -42,7 +42,7 @@ in vec3 vNormal;
 in vec3 vView;
 in vec4 vColor;
 void main() {
-    vec4 base = texture(texL0, vTex0);
+    vec4 base = gfxTexture0(texL0, vTex0);
     vec3 light = texture(texL1, vTex1).rgb;
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     vec3 r = reflect(normalize(vView + vec3(0.0, 0.0, 1e-5)), n);
@@ -82,7 +82,7 @@ struct Lit {
 };
 Lit LightSurface() {
     Lit s;
-    s.base = texture(texL0, vTex0);
+    s.base = gfxTexture0(texL0, vTex0);
     s.n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     vec3 l = length(Lgh.xyz) > 0.0 ? normalize(Lgh.xyz) : vec3(0.0, 1.0, 0.0);
     s.ambient = texture(texL1, s.n).rgb;
@@ -313,7 +313,7 @@ void main() {
 fragment MenuPS %{
 in vec2 vTex;
 void main() {
-    vec4 c = texture(texL0, vTex);
+    vec4 c = gfxTexture0(texL0, vTex);
     float grey = dot(c.rgb, vec3(0.3, 0.59, 0.11)) * 0.55;
     oColor = vec4(vec3(grey), c.a);
 }

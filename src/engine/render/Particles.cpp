@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/render/Render.h"
 #include "engine/render/ResourceManager.h"
@@ -11,7 +12,6 @@
 #include "platform/sys/Sys.h"
 
 Wind g_Wind = {{0, 0, 2}, {0, 0, 1}, {1, 1, 1}, 0.5f};
-GfxVertexBuffer* g_pParticleQuad = nullptr;
 Material g_ParticleMaterial;
 
 namespace {
@@ -29,6 +29,14 @@ struct QuadVertex {
     float u, v;
 };
 static_assert(sizeof(QuadVertex) == 24);
+
+// The two triangles of a particle's square, in its own frame.
+constexpr float kCorners[6][4] = {{-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1},
+                                  {-0.5f, -0.5f, 0, 0}, {0.5f, 0.5f, 1, 1},  {-0.5f, 0.5f, 0, 1}};
+
+// The vertices of an emitter's live particles, kept between draws; null until
+// CreateParticleQuad.
+std::vector<QuadVertex>* g_batch = nullptr;
 
 }  // namespace
 
@@ -75,7 +83,7 @@ void CParticle::Update(float dt) {
         brightness = 1 - (a - r.brightnessFadeOutStart * t) / ((1 - r.brightnessFadeOutStart) * t);
 }
 
-void CParticle::SetBillboard() {
+Mat4 CParticle::Billboard() const {
     Vec3 eye = g_View.eye;
     float dx = position[0] - eye.x, dy = position[1] - eye.y, dz = position[2] - eye.z;
     float pitch = dx == 0 && dz == 0 ? kPi32 / 2 : std::atan(dy / std::sqrt(dx * dx + dz * dz));
@@ -84,22 +92,16 @@ void CParticle::SetBillboard() {
         yaw = std::atan(dx / dz) + kPi32;
     else if (dz < 0)
         yaw = std::atan(dx / dz);
-    g_matWorld = MatrixScaling(size, size, size) * MatrixRotationZ(angle) * MatrixRotationX(pitch) *
-                 MatrixRotationY(yaw) * MatrixTranslation(position[0], position[1], position[2]);
-    if (g_pDevice) g_pDevice->SetTransform(TS::World, g_matWorld);
-    g_matWorldView = g_matWorld * g_matView;
+    return MatrixScaling(size, size, size) * MatrixRotationZ(angle) * MatrixRotationX(pitch) *
+           MatrixRotationY(yaw) * MatrixTranslation(position[0], position[1], position[2]);
 }
 
-void CParticle::Prepare() {
-    SetBillboard();
-    g_ParticleMaterial.diffuse = {1, 1, 1, 0.1f};
-    g_ParticleMaterial.emissive = {1, 1, 1, g_ParticleMaterial.emissive.w};
+uint8_t CParticle::Fade() const {
+    // As the effect fades a texture factor of (brightness, brightness, brightness, alpha) in
+    // bytes: by the brightness, and out by the alpha.
     auto byte = [](float v) { return uint32_t(uint8_t(int(v * 255.0f))); };
-    uint32_t b = byte(brightness);
-    uint32_t factor = (byte(alpha) << 24) | (b << 16) | (b << 8) | b;
-    if (!g_pDevice) return;
-    g_pDevice->SetRenderState(RS::TextureFactor, factor);
-    g_pDevice->SetMaterial(g_ParticleMaterial);
+    uint32_t b = byte(brightness), a = byte(alpha);
+    return uint8_t((b * (255 - a) + 127) / 255);
 }
 
 CParticleEmitter::CParticleEmitter(const ArenaEmitterRecord& r) {
@@ -153,29 +155,40 @@ void CParticleEmitter::Update(float dt) {
 void CParticleEmitter::Render(float dt) {
     Update(dt);
     // A missing material draws nothing, as a material without an effect does.
-    if (!material || !material->effect || !particles || !g_pDevice || !g_pParticleQuad) return;
+    if (!material || !material->effect || !particles || !g_pDevice || !g_batch) return;
+    // Every live particle's square in world space, its fade in the vertex alpha: one draw.
+    std::vector<QuadVertex>& v = *g_batch;
+    v.clear();
+    int32_t total = FixedCount() + MovingCount();
+    for (int32_t i = 0; i < total; ++i) {
+        const CParticle& p = particles[i];
+        if (!p.Alive()) continue;
+        const Mat4 m = p.Billboard();
+        const uint32_t colour = uint32_t(p.Fade()) << 24 | 0xFFFFFFu;
+        for (const float* c : kCorners) {
+            Vec3 w = Vec3TransformCoord({c[0], c[1], 0}, m);
+            v.push_back({w.x, w.y, w.z, colour, c[2], c[3]});
+        }
+    }
+    if (v.empty()) return;
     GfxEffect* fx = material->effect;
     uint32_t passes = 0;
     if (Failed(fx->Begin(&passes, 0))) return;
-    g_pDevice->SetStreamSource(g_pParticleQuad, sizeof(QuadVertex));
+    g_pDevice->SetMaterial(g_ParticleMaterial);
     g_pDevice->SetFVF(kFvfXyz | kFvfDiffuse | kFvfTex1);
     fx->SetTexture("texL0", material->diffuse);
     fx->SetTexture("texL1", material->diffuse);
     fx->SetTexture("texL2", material->specularLevel);
     fx->SetTexture("texL3", material->cube);
+    fx->SetMatrix("World", Mat4{});
+    fx->SetMatrix("WorldView", g_matView);
     fx->SetMatrix("Projection", g_matProjection);
-    int32_t total = FixedCount() + MovingCount();
     for (uint32_t pass = 0; pass < passes; ++pass) {
         fx->BeginPass(pass);
-        for (int32_t i = 0; i < total; ++i) {
-            CParticle& p = particles[i];
-            if (!p.Alive()) continue;
-            p.Prepare();
-            fx->SetMatrix("WorldView", g_matWorldView);
-            fx->CommitChanges();
-            g_pDevice->SetTransform(TS::View, g_matWorldView);
-            g_pDevice->DrawPrimitive(Primitive::TriangleFan, 0, 2);
-        }
+        // The fade is the vertices' own: none through the texture factor.
+        g_pDevice->SetRenderState(RS::TextureFactor, 0x00FFFFFFu);
+        g_pDevice->DrawPrimitiveUP(Primitive::TriangleList, uint32_t(v.size() / 3), v.data(),
+                                   sizeof(QuadVertex));
         fx->EndPass();
     }
     fx->End();
@@ -188,22 +201,10 @@ void CParticleEmitter::Release() {
 
 HResult CreateParticleQuad() {
     ReleaseParticleQuad();
-    if (!g_pDevice || Failed(g_pDevice->CreateVertexBuffer(4 * sizeof(QuadVertex), Pool::Default,
-                                                           &g_pParticleQuad)))
-        return kFail;
-    auto* v = static_cast<QuadVertex*>(g_pParticleQuad->Lock());
-    if (!v) {
-        ReleaseParticleQuad();
-        return kFail;
-    }
-    const uint32_t white = 0xFFFFFFFFu;
-    v[0] = {-0.5f, -0.5f, 0, white, 0, 0};
-    v[1] = {0.5f, -0.5f, 0, white, 1, 0};
-    v[2] = {0.5f, 0.5f, 0, white, 1, 1};
-    v[3] = {-0.5f, 0.5f, 0, white, 0, 1};
-    g_pParticleQuad->Unlock();
+    if (!g_pDevice) return kFail;
+    g_batch = new std::vector<QuadVertex>;
     g_ParticleMaterial = Material{};
-    g_ParticleMaterial.diffuse = {1, 1, 1, 1};
+    g_ParticleMaterial.diffuse = {1, 1, 1, 0.1f};
     g_ParticleMaterial.ambient = {0, 0, 0, 0};
     g_ParticleMaterial.specular = {0, 0, 0, 0};
     g_ParticleMaterial.emissive = {1, 1, 1, 1};
@@ -212,8 +213,8 @@ HResult CreateParticleQuad() {
 }
 
 void ReleaseParticleQuad() {
-    delete g_pParticleQuad;
-    g_pParticleQuad = nullptr;
+    delete g_batch;
+    g_batch = nullptr;
 }
 
 void UpdateWind(float dt) {

@@ -56,8 +56,10 @@ class CParticle {
 public:
     void Spawn(CParticleEmitter* emitter);
     void Update(float dt);
-    void Prepare();
-    void SetBillboard();
+    // Its square's world matrix: sized, turned by its angle, facing the camera.
+    Mat4 Billboard() const;
+    // Its opacity now, 0..255: faded in by the brightness, out by the alpha.
+    uint8_t Fade() const;
     bool Alive() const { return !(remainingLife < 0); }
 
     CParticleEmitter* emitter = nullptr;
@@ -106,10 +108,9 @@ struct Wind {
 };
 extern Wind g_Wind;
 
-// The quad every particle draws (position, colour, one texture coordinate; 24 bytes each).
-extern GfxVertexBuffer* g_pParticleQuad;
 extern Material g_ParticleMaterial;
 
+// The storage the emitters' squares are drawn from (each emitter in one draw), on the device.
 HResult CreateParticleQuad();
 void ReleaseParticleQuad();
 // The wind wanders around its bias every frame; its speed takes a small random walk.

@@ -351,6 +351,10 @@ void RenderFrame() {
     if (Succeeded(g_pDevice->BeginScene())) {
         if (!g_overlay || !g_overlay->hidesScene()) {
             RenderScene();
+            // The scene to the rasterizer before the overlays: a software one otherwise splits
+            // it where the overlays' textures tip its batch over its size limit, and waits for
+            // the scene there.
+            g_pDevice->Flush();
             DrawHelpText();
             g_DebugWatch.Draw();
         }

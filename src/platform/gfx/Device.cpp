@@ -84,8 +84,35 @@ vec4 gfxToClip(vec4 p) {
 }
 )";
 
+// gfxTexture0 samples a texture with sampler 0's filter. The programs built with GFX_ANISO
+// (for where the driver's own anisotropic filter is not asked for) give its look at a bounded
+// cost when gfxAnisoTaps > 1: up to that many trilinear taps along the footprint's long axis,
+// each as wide as the footprint is across. Only those carry the taps: a software rasterizer
+// runs such code even where a uniform skips it.
 const char* kPreludeFragment = R"(in float gfxFogDepth;
 out vec4 oColor;
+#ifdef GFX_ANISO
+uniform int gfxAnisoTaps;
+vec4 gfxTexture0(sampler2D s, vec2 uv) {
+    vec4 plain = texture(s, uv);
+    if (gfxAnisoTaps < 2) return plain;
+    vec2 size = vec2(textureSize(s, 0));
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
+    float lx = dot(dx * size, dx * size), ly = dot(dy * size, dy * size);
+    vec2 axis = lx > ly ? dx : dy;
+    float longest = sqrt(max(lx, ly)), shortest = sqrt(min(lx, ly));
+    float n = clamp(ceil(longest / max(shortest, 1e-6)), 1.0, float(gfxAnisoTaps));
+    if (n < 2.0) return plain;
+    float lod = log2(max(max(longest / n, shortest), 1e-6));
+    vec4 sum = vec4(0.0);
+    for (float i = 0.5; i < n; i += 1.0) sum += textureLod(s, uv + axis * (i / n - 0.5), lod);
+    return sum / n;
+}
+#else
+vec4 gfxTexture0(sampler2D s, vec2 uv) {
+    return texture(s, uv);
+}
+#endif
 #define main gfxUserMain
 )";
 
@@ -171,7 +198,7 @@ void SendMatrix(UniformSlot& s, const Mat4& m) {
 
 struct DeviceUniforms {
     UniformSlot texFactor, fogOn, fogStart, fogEnd, fogColour, alphaFunc, alphaRef, world, view,
-        proj, texMat, texTransform;
+        proj, texMat, texTransform, anisoTaps;
 };
 std::unordered_map<GLuint, DeviceUniforms> g_uniformCache;
 
@@ -457,11 +484,11 @@ VertexDecl DeclFromFvf(uint32_t fvf) {
 }
 
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
-                         const std::string& geometry) {
+                         const std::string& geometry, bool anisoTaps) {
     std::string vs =
         std::string(kPreludeCommon) + kPreludeVertex + "#line 1\n" + vertex + kEpilogueVertex;
-    std::string fs =
-        std::string(kPreludeCommon) + kPreludeFragment + "#line 1\n" + fragment + kEpilogueFragment;
+    std::string fs = std::string(kPreludeCommon) + (anisoTaps ? "#define GFX_ANISO 1\n" : "") +
+                     kPreludeFragment + "#line 1\n" + fragment + kEpilogueFragment;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
@@ -735,6 +762,11 @@ HResult GfxDevice::BeginScene() {
     return kOk;
 }
 
+void GfxDevice::Flush() {
+    glFlush();
+    flushedDrawCalls = drawCalls;
+}
+
 HResult GfxDevice::EndScene() {
     if (!inScene) return kInvalidCall;
     inScene = false;
@@ -928,8 +960,10 @@ void GfxDevice::SendSampler(int s) {
     glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER,
                         (magF == Filter::Point || magF == Filter::None) ? GL_NEAREST : GL_LINEAR);
     if (caps.maxAnisotropy > 1) {
+        // A software rasterizer's anisotropic filter visits texels without bound at a grazing
+        // angle, stalling the frame: there the shaders filter (ShaderAnisotropy).
         float a = 1;
-        if (minF == Filter::Anisotropic || magF == Filter::Anisotropic)
+        if (!caps.softwareRenderer && (minF == Filter::Anisotropic || magF == Filter::Anisotropic))
             a = static_cast<float>(std::clamp<uint32_t>(ss[s][static_cast<int>(SS::MaxAnisotropy)],
                                                         1, caps.maxAnisotropy));
         glSamplerParameterf(smp, kTexMaxAnisotropyEnum, a);
@@ -970,6 +1004,7 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
         find(u.proj, "gfxProj");
         find(u.texMat, "gfxTexMat");
         find(u.texTransform, "gfxTexTransform");
+        find(u.anisoTaps, "gfxAnisoTaps");
         it = g_uniformCache.emplace(program, u).first;
     }
     DeviceUniforms& u = it->second;
@@ -997,6 +1032,26 @@ void GfxDevice::ApplyDeviceUniforms(unsigned program) {
     SendMatrix(u.texMat, transforms[static_cast<int>(TS::Texture0)]);
     Send1f(u.texTransform, texTransformOn ? 1.0f : 0.0f);
     Send1f(u.alphaRef, static_cast<float>(GetRenderState(RS::AlphaRef) & 0xFF));
+    Send1i(u.anisoTaps, static_cast<GLint>(ShaderAnisotropy()));
+}
+
+uint32_t GfxDevice::ShaderAnisotropy() const {
+    if (!caps.softwareRenderer) return 0;
+    const uint32_t* s = ss[0];
+    if (s[static_cast<int>(SS::MinFilter)] != static_cast<uint32_t>(Filter::Anisotropic) &&
+        s[static_cast<int>(SS::MagFilter)] != static_cast<uint32_t>(Filter::Anisotropic))
+        return 0;
+    if (s[static_cast<int>(SS::MipFilter)] == static_cast<uint32_t>(Filter::None)) return 0;
+    return std::clamp<uint32_t>(s[static_cast<int>(SS::MaxAnisotropy)], 1, kShaderAnisotropyCap);
+}
+
+float GfxDevice::DriverAnisotropy(int sampler) {
+    if (sampler < 0 || sampler >= kSamplerCount) return 1;
+    if (samplerDirty[sampler]) SendSampler(sampler);
+    GLfloat a = 1;
+    if (caps.maxAnisotropy > 1)
+        glGetSamplerParameterfv(samplers[sampler], kTexMaxAnisotropyEnum, &a);
+    return a;
 }
 
 void GfxDevice::ApplyStates() {
@@ -1117,6 +1172,7 @@ void GfxDevice::SetupAttributes(unsigned buffer, uint32_t stride) {
 }
 
 HResult GfxDevice::PrepareDraw() {
+    ++drawCalls;
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, g_back.Target());
     ApplyStates();
     GLuint program = activeProgram ? activeProgram : fixedProgram;

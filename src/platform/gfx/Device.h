@@ -129,6 +129,7 @@ enum class SS : uint32_t {
 };
 constexpr int kSamplerStateCount = static_cast<int>(SS::Count);
 constexpr int kSamplerCount = 8;
+constexpr uint32_t kShaderAnisotropyCap = 8;
 
 enum class TS : uint32_t { World, View, Projection, Texture0, Count };
 
@@ -345,6 +346,13 @@ public:
     // Draws from client memory (the font and small overlays).
     HResult DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices,
                             uint32_t stride);
+    // Draw calls made since the device was created.
+    uint64_t DrawCalls() const { return drawCalls; }
+    // Hands the frame drawn so far to the driver: a software rasterizer starts on it while the
+    // rest is drawn, and what follows starts a batch of its own there.
+    void Flush();
+    // DrawCalls() at the last Flush.
+    uint64_t FlushedDrawCalls() const { return flushedDrawCalls; }
 
     // The back buffer's pixel at (x, y), top-left origin, as ARGB. Drawn into the window's own
     // buffer (alpha then reads 255), a frame reads back until Present, and after it too where
@@ -362,6 +370,11 @@ public:
     unsigned ActiveProgram() const { return activeProgram; }
     // Sends the device's own uniforms (fog, alpha test, texture factor) to a program.
     void ApplyDeviceUniforms(unsigned program);
+    // Taps along the footprint the shaders' gfxTexture0 takes for sampler 0's anisotropic
+    // filter, where the driver's own is not used (a software rasterizer); 0 for the driver's.
+    uint32_t ShaderAnisotropy() const;
+    // The anisotropy the driver was asked for on a sampler, its states sent first.
+    float DriverAnisotropy(int sampler);
     // Binds a texture to a GL texture unit, filtered and addressed by the device's sampler
     // states of `sampler`.
     void BindTextureUnit(int unit, GfxTexture* texture, bool cube, int sampler);
@@ -381,6 +394,7 @@ private:
     PresentParams present;
     bool lost = false;
     bool inScene = false;
+    uint64_t drawCalls = 0, flushedDrawCalls = 0;
 
     uint32_t rs[kRenderStateCount] = {};
     uint32_t applied[kRenderStateCount] = {};
@@ -411,9 +425,10 @@ private:
 // Compiles and links a program from GLSL 330 sources; the device's prelude and epilogue are
 // added (attribute names, depth conversion, fog, alpha test). On failure returns 0 and puts
 // the compiler's log in `error`.
-// A geometry shader is optional; it emits positions through gfxToClip().
+// A geometry shader is optional; it emits positions through gfxToClip(). With anisoTaps the
+// fragment stage's gfxTexture0 filters with the taps of ShaderAnisotropy.
 unsigned GfxBuildProgram(const std::string& vertex, const std::string& fragment, std::string& error,
-                         const std::string& geometry = {});
+                         const std::string& geometry = {}, bool anisoTaps = false);
 void GfxDeleteProgram(unsigned program);
 // The current context's bindings, each sent to GL only when it changes.
 void GfxUseProgram(unsigned program);

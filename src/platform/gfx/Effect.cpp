@@ -386,39 +386,21 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
             std::string geometry = p.geometryName.empty()
                                        ? std::string()
                                        : parsed.shared + parsed.geometry[p.geometryName];
-            p.program =
-                GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName],
-                                parsed.shared + parsed.fragment[p.fragmentName], error, geometry);
+            const std::string fragment = parsed.shared + parsed.fragment[p.fragmentName];
+            p.program = GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName], fragment,
+                                        error, geometry);
             if (!p.program) {
                 std::fprintf(stderr, "effect %s, technique %s, pass %s: %s\n", name.c_str(),
                              t.name.c_str(), p.name.c_str(), error.c_str());
                 t.valid = false;
                 break;
             }
-            GLint count = 0;
-            glGetProgramiv(p.program, GL_ACTIVE_UNIFORMS, &count);
-            GfxUseProgram(p.program);
-            int unit = 0;
-            for (GLint i = 0; i < count; ++i) {
-                char buf[256];
-                GLint size = 0;
-                GLenum type = 0;
-                glGetActiveUniform(p.program, i, sizeof buf, nullptr, &size, &type, buf);
-                std::string u = buf;
-                if (u.compare(0, 3, "gfx") == 0) continue;
-                size_t bracket = u.find('[');
-                if (bracket != std::string::npos) u.resize(bracket);
-                auto [at, added] = e->paramIndex.emplace(u, static_cast<int>(e->params.size()));
-                if (added) e->params.emplace_back();
-                Uniform un{u, glGetUniformLocation(p.program, buf), type, size, -1, at->second};
-                if (IsSampler(type)) {
-                    un.unit = unit++;
-                    // The diffuse texture takes the game's filter setting, kept on sampler 0; the
-                    // others sampler 1, which holds it without anisotropy.
-                    un.sampler = u == "texL0" ? 0 : 1;
-                    glUniform1i(un.location, un.unit);
-                }
-                p.uniforms.push_back(un);
+            e->CollectUniforms(p.program, p.uniforms);
+            if (device->GetCaps().softwareRenderer &&
+                fragment.find("gfxTexture0(") != std::string::npos) {
+                p.anisoProgram = GfxBuildProgram(parsed.shared + parsed.vertex[p.vertexName],
+                                                 fragment, error, geometry, true);
+                if (p.anisoProgram) e->CollectUniforms(p.anisoProgram, p.anisoUniforms);
             }
         }
         anyValid |= t.valid;
@@ -432,10 +414,41 @@ HResult GfxEffect::CreateFromText(GfxDevice* device, const std::string& text,
     return kOk;
 }
 
+void GfxEffect::CollectUniforms(unsigned program, std::vector<Uniform>& out) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    GfxUseProgram(program);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char buf[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, i, sizeof buf, nullptr, &size, &type, buf);
+        std::string u = buf;
+        if (u.compare(0, 3, "gfx") == 0) continue;
+        size_t bracket = u.find('[');
+        if (bracket != std::string::npos) u.resize(bracket);
+        auto [at, added] = paramIndex.emplace(u, static_cast<int>(params.size()));
+        if (added) params.emplace_back();
+        Uniform un{u, glGetUniformLocation(program, buf), type, size, -1, at->second};
+        if (IsSampler(type)) {
+            un.unit = unit++;
+            // The diffuse texture takes the game's filter setting, kept on sampler 0; the
+            // others sampler 1, which holds it without anisotropy.
+            un.sampler = u == "texL0" ? 0 : 1;
+            glUniform1i(un.location, un.unit);
+        }
+        out.push_back(un);
+    }
+}
+
 GfxEffect::~GfxEffect() {
     if (begun) End();
     for (Technique& t : techniques)
-        for (Pass& p : t.passes) GfxDeleteProgram(p.program);
+        for (Pass& p : t.passes) {
+            GfxDeleteProgram(p.program);
+            GfxDeleteProgram(p.anisoProgram);
+        }
 }
 
 int GfxEffect::FindNextValidTechnique(int after) const {
@@ -474,7 +487,8 @@ HResult GfxEffect::BeginPass(uint32_t pass) {
     activePass = static_cast<int>(pass);
     Pass& p = techniques[current].passes[pass];
     for (const StateAssign& s : p.states) device->SetRenderState(s.state, s.value);
-    device->SetProgram(p.program);
+    activeAniso = p.anisoProgram && device->ShaderAnisotropy() > 1;
+    device->SetProgram(activeAniso ? p.anisoProgram : p.program);
     Upload(p);
     return kOk;
 }
@@ -501,8 +515,8 @@ HResult GfxEffect::End() {
 }
 
 void GfxEffect::Upload(Pass& p) {
-    GfxUseProgram(p.program);
-    for (Uniform& u : p.uniforms) {
+    GfxUseProgram(activeAniso ? p.anisoProgram : p.program);
+    for (Uniform& u : activeAniso ? p.anisoUniforms : p.uniforms) {
         const Param& v = params[u.param];
         if (u.unit >= 0) {
             device->BindTextureUnit(u.unit, v.texture, u.type == GL_SAMPLER_CUBE, u.sampler);

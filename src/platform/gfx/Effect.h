@@ -76,6 +76,9 @@ public:
         std::string vertexName, fragmentName, geometryName;
         unsigned program = 0;
         std::vector<Uniform> uniforms;
+        // The same with the shaders' anisotropic taps, where the device filters that way.
+        unsigned anisoProgram = 0;
+        std::vector<Uniform> anisoUniforms;
     };
     struct Technique {
         std::string name;
@@ -93,6 +96,8 @@ public:
 private:
     GfxEffect() = default;
     void Upload(Pass& pass);
+    // The effect parameters a program reads, its samplers given their units.
+    void CollectUniforms(unsigned program, std::vector<Uniform>& out);
     Param* Find(const std::string& name);
     HResult Assign(const std::string& name, Param::Kind kind, const float* values, size_t count,
                    int intValue, GfxTexture* texture);
@@ -105,6 +110,7 @@ private:
     int current = -1;
     bool begun = false;
     int activePass = -1;
+    bool activeAniso = false;  // the active pass draws with its anisoProgram
     uint32_t saved[kRenderStateCount] = {};
     std::vector<RS> touched;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,13 @@ protected:
         GfxFixture::TearDown();
     }
     // Loads the arena with two fighters, lets the props settle and the particles spread.
-    void LoadMatch() {
+    void LoadMatch(int arena = 0) {
         GameSeed(1);
         // ODE's solver order is drawn from its own process-wide seed.
         dRandSetSeed(0);
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
-        ASSERT_EQ(g_World.LoadArena(kArenaFiles[0]), kOk);
+        ASSERT_EQ(g_World.LoadArena(kArenaFiles[arena]), kOk);
         g_World.fighter1 = new CFighter(ControllerPlayer1, 0, 0.5f, 0.5f);
         g_World.fighter2 = new CFighter(ControllerPlayer2, 3, 0.5f, 0.5f);
         ASSERT_TRUE(g_World.fighter1->IsLoaded() && g_World.fighter2->IsLoaded());
@@ -82,12 +83,44 @@ struct FrameCase {
     int fog;  // -1 off, 0 the arena's own, 1 a near fog
 };
 
+// Pixels of a frame off its recorded reference: by more than 6 in a channel, and by more than 48.
+struct Offness {
+    size_t off = 0, far = 0;
+};
+Offness CompareWithReference(const std::vector<uint32_t>& px, const std::vector<uint32_t>& ref) {
+    Offness o;
+    for (size_t i = 0; i < px.size(); ++i) {
+        int d = ChannelDistance(px[i], ref[i]);
+        o.off += d > 6;
+        o.far += d > 48;
+    }
+    return o;
+}
+
+// While recording, records the frame as the reference `name`; else expects it
+// within a small tolerance of it. Returns the reference, empty when recording or unread.
+std::vector<uint32_t> MatchReference(const char* name, const std::vector<uint32_t>& px) {
+    const int w = GfxFixture::kWidth, h = GfxFixture::kHeight;
+    std::vector<uint32_t> ref;
+    if (RecordingFrames()) {
+        EXPECT_TRUE(WriteReference(name, px, w, h));
+        return ref;
+    }
+    if (!ReadReference(name, ref, w, h)) {
+        ADD_FAILURE() << ReferencePath(name);
+        return {};
+    }
+    const Offness o = CompareWithReference(px, ref);
+    EXPECT_LT(o.off, px.size() / 100) << "pixels off the reference";
+    EXPECT_LT(o.far, px.size() / 500) << "pixels far off the reference";
+    return ref;
+}
+
 TEST_F(MatchFrame, KeepsItsPicture) {
     const FrameCase cases[] = {{"match_defaults", true, true, 0},
                                {"match_no_shadows", false, true, 0},
                                {"match_fog_no_particles", true, false, 1},
                                {"match_plain", false, false, -1}};
-    const bool record = RecordingFrames();
     LoadMatch();
     const int32_t emitters = g_World.emitterCount;
     const CFog arenaFog = g_Fog;
@@ -99,23 +132,42 @@ TEST_F(MatchFrame, KeepsItsPicture) {
         g_Fog = arenaFog;
         if (c.fog > 0) g_Fog.Set(&nearFog);
         if (c.fog < 0) g_Fog.enabled = 0;
-        std::vector<uint32_t> px = Draw(20);
-        if (record) {
-            ASSERT_TRUE(WriteReference(c.name, px, kWidth, kHeight));
-            continue;
-        }
-        std::vector<uint32_t> ref;
-        ASSERT_TRUE(ReadReference(c.name, ref, kWidth, kHeight)) << ReferencePath(c.name);
-        size_t off = 0, far = 0;
-        for (size_t i = 0; i < px.size(); ++i) {
-            int d = ChannelDistance(px[i], ref[i]);
-            off += d > 6;
-            far += d > 48;
-        }
-        EXPECT_LT(off, px.size() / 100) << "pixels off the reference";
-        EXPECT_LT(far, px.size() / 500) << "pixels far off the reference";
+        MatchReference(c.name, Draw(20));
     }
     g_World.emitterCount = emitters;
+}
+
+// The floor and a wall of the test arena's grid seen along their length from close to the
+// floor, where a pixel covers a long strip of the texture: what the filter settings differ in.
+TEST_F(MatchFrame, GrazingSurfacesKeepTheirPictureAtEachFilter) {
+    struct FilterCase {
+        const char* name;
+        int filter;
+    };
+    const FilterCase cases[] = {{"grazing_bilinear", 0},
+                                {"grazing_trilinear", 1},
+                                {"grazing_aniso2", 2},
+                                {"grazing_aniso4", 3},
+                                {"grazing_aniso8", 4}};
+    LoadMatch(7);
+    g_World.emitterCount = 0;
+    g_VideoSettings.dynamicShadows = 0;
+    // A fixed camera by the left wall, just over the floor, looking down the room.
+    g_Camera.mode = -1;
+    const float eye[3] = {-9.5f, 0.4f, -9.3f}, at[3] = {-8.6f, 0.3f, 5.0f};
+    std::memcpy(g_Camera.eye, eye, sizeof eye);
+    std::memcpy(g_Camera.lookAt, at, sizeof at);
+    std::vector<uint32_t> trilinear;
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VideoSettings.textureFilter = c.filter;
+        const std::vector<uint32_t> px = Draw(2);
+        const std::vector<uint32_t> ref = MatchReference(c.name, px);
+        if (c.filter == 1) trilinear = ref;
+        // From x4 on, anisotropic filtering shows: the frame is not the trilinear one.
+        if (c.filter >= 3 && !trilinear.empty())
+            EXPECT_GT(CompareWithReference(px, trilinear).off, px.size() / 100);
+    }
 }
 
 }  // namespace

@@ -138,11 +138,11 @@ TEST_F(ParticlesTest, BillboardStraightAboveTheCameraTiltsAQuarterTurn) {
     p.position[0] = eye.x;
     p.position[1] = eye.y + 3;
     p.position[2] = eye.z;
-    p.SetBillboard();
+    const Mat4 m = p.Billboard();
     // The quad's own z axis turns a quarter about x.
-    EXPECT_NEAR(g_matWorld.m[2][1], -2, 1e-4f);
-    EXPECT_NEAR(g_matWorld.m[2][2], 0, 1e-4f);
-    EXPECT_NEAR(g_matWorld.m[3][1], eye.y + 3, 1e-4f);
+    EXPECT_NEAR(m.m[2][1], -2, 1e-4f);
+    EXPECT_NEAR(m.m[2][2], 0, 1e-4f);
+    EXPECT_NEAR(m.m[3][1], eye.y + 3, 1e-4f);
 }
 
 TEST_F(ParticlesTest, WindWandersAroundItsBiasAtASteadySpeed) {
@@ -193,7 +193,10 @@ TEST_F(ParticleDrawTest, EmitterDrawsOnlyWithAMaterialAndChangesPixels) {
     r.speed = 0.3f;
     CParticleEmitter e(r);
     ASSERT_NE(e.material, nullptr);
+    const uint64_t draws = g_pDevice->DrawCalls();
     EXPECT_GT(drawFrame(e), 200) << "the puffs show";
+    EXPECT_GT(Alive(e), 1);
+    EXPECT_EQ(g_pDevice->DrawCalls() - draws, 1u) << "the emitter's particles in one draw";
 
     ArenaEmitterRecord none = r;
     std::strcpy(none.texture, "Textures\\Particles\\missing.png");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -272,6 +273,16 @@ TEST_F(RenderDevice, FrameShowsTheHelpTextAtTheTopLeft) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+TEST_F(RenderDevice, FrameHandsTheSceneToTheDriverBeforeTheTextOverIt) {
+    g_DeviceLost = 0;
+    g_ScreenFade = 0.5f;  // the fade over the world: a draw of the scene
+    const uint64_t draws = g_pDevice->DrawCalls();
+    RenderFrame();
+    g_ScreenFade = 0;
+    EXPECT_GT(g_pDevice->FlushedDrawCalls(), draws) << "the scene before the flush";
+    EXPECT_EQ(g_pDevice->DrawCalls(), g_pDevice->FlushedDrawCalls() + 1) << "the help text after";
+}
+
 namespace {
 int g_lostExits = 0;
 void CountLostExit() {
@@ -331,11 +342,17 @@ TEST_F(RenderDevice, TextureFilterSettingDrivesTheEffectSamplers) {
         int filter;
         Filter mip, minMag;
         uint32_t anisotropy;
-    } cases[] = {
-        {0, Filter::Point, Filter::Linear, 1},       {1, Filter::Linear, Filter::Linear, 1},
-        {2, Filter::Linear, Filter::Anisotropic, 2}, {3, Filter::Linear, Filter::Anisotropic, 4},
-        {4, Filter::Linear, Filter::Anisotropic, 8}, {5, Filter::Linear, Filter::Anisotropic, 16},
-        {6, Filter::Linear, Filter::Anisotropic, 32}};
+        uint32_t shaderTaps;  // on a software rasterizer
+    } cases[] = {{0, Filter::Point, Filter::Linear, 1, 0},
+                 {1, Filter::Linear, Filter::Linear, 1, 0},
+                 {2, Filter::Linear, Filter::Anisotropic, 2, 2},
+                 {3, Filter::Linear, Filter::Anisotropic, 4, 4},
+                 {4, Filter::Linear, Filter::Anisotropic, 8, 8},
+                 {5, Filter::Linear, Filter::Anisotropic, 16, 8},
+                 {6, Filter::Linear, Filter::Anisotropic, 32, 8}};
+    // A software rasterizer's own anisotropic filter has no bound on its cost: the driver is
+    // never asked for it there, the shaders' taps stand in. A graphics card filters itself.
+    const Caps& caps = g_pDevice->GetCaps();
     for (const Case& c : cases) {
         g_pDevice->SetSamplerState(0, SS::MaxAnisotropy, 1);
         ApplyTextureFilter(g_pDevice, c.filter);
@@ -343,6 +360,13 @@ TEST_F(RenderDevice, TextureFilterSettingDrivesTheEffectSamplers) {
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MinFilter), uint32_t(c.minMag)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MagFilter), uint32_t(c.minMag)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(0, SS::MaxAnisotropy), c.anisotropy) << c.filter;
+        const float driver = caps.softwareRenderer || caps.maxAnisotropy < 2
+                                 ? 1.0f
+                                 : float(std::min(c.anisotropy, caps.maxAnisotropy));
+        EXPECT_EQ(g_pDevice->DriverAnisotropy(0), driver) << c.filter;
+        EXPECT_EQ(g_pDevice->ShaderAnisotropy(), caps.softwareRenderer ? c.shaderTaps : 0)
+            << c.filter;
+        EXPECT_EQ(g_pDevice->DriverAnisotropy(1), 1.0f) << c.filter;
         // The effects' other textures: the same, never anisotropic.
         EXPECT_EQ(g_pDevice->GetSamplerState(1, SS::MipFilter), uint32_t(c.mip)) << c.filter;
         EXPECT_EQ(g_pDevice->GetSamplerState(1, SS::MinFilter), uint32_t(Filter::Linear))
