@@ -16,17 +16,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
-
 // The game's settings and profile writers save into the working folder: they run in dir,
 // and what they wrote moves to its seed name.
 template <typename Save>
@@ -35,7 +24,7 @@ bool SavedAs(const std::string& dir, const char* written, const std::string& see
     if (!getcwd(previous, sizeof previous) || !MakeParentDirs(dir, seed) || chdir(dir.c_str()) != 0)
         return false;
     save();
-    std::vector<uint8_t> bytes = ReadAll(written);
+    std::vector<uint8_t> bytes = ReadDataFile("", written);
     std::remove(written);
     bool back = chdir(previous) == 0;
     return back && !bytes.empty() && WriteDataFile(dir, seed, bytes);
