@@ -1,12 +1,9 @@
 // The intro clip through the player: opened as the game opens lg.iva, then its frames decoded
 // and drawn on a real device over SDL's offscreen driver, on a clock the target moves.
-#include <stdlib.h>
-
+#include "FuzzDevice.h"
 #include "FuzzSupport.h"
-#include "platform/gfx/Device.h"
 #include "platform/sys/Sys.h"
 #include "platform/video/MediaGraph.h"
-#include "platform/window/Window.h"
 
 namespace {
 GfxDevice* g_device = nullptr;
@@ -18,15 +15,7 @@ uint32_t Now() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PresentParams params;
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 64;
-    if (!PlatformInit() || !(g_window = WindowCreate("fuzz", 64, 64, false, MsgDefaultProc)) ||
-        Failed(GfxDevice::Create(g_window, params, &g_device))) {
-        std::fprintf(stderr, "clip fuzzing needs a GL device\n");
-        abort();
-    }
+    g_device = FuzzDevice(&g_window);
     SysSetClock(Now);
     return 0;
 }

@@ -1,26 +1,14 @@
 // Effects through to their GL programs on a real device over SDL's offscreen driver: parsed,
 // compiled and linked, then every pass of the technique chosen begun and ended.
-#include <stdlib.h>
-
-#include "platform/gfx/Device.h"
+#include "FuzzDevice.h"
 #include "platform/gfx/Effect.h"
-#include "platform/window/Window.h"
 
 namespace {
 GfxDevice* g_device = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowHandle window = nullptr;
-    PresentParams params;
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 64;
-    if (!PlatformInit() || !(window = WindowCreate("fuzz", 64, 64, false, MsgDefaultProc)) ||
-        Failed(GfxDevice::Create(window, params, &g_device))) {
-        std::fprintf(stderr, "effect fuzzing needs a GL device\n");
-        abort();
-    }
+    g_device = FuzzDevice();
     return 0;
 }
 
