@@ -1,26 +1,14 @@
 // The texture loader (images by content, and DDS) on a real device over SDL's offscreen
 // driver: a texture at the file's size, one at a fixed size, and a cube map.
-#include <stdlib.h>
-
+#include "FuzzDevice.h"
 #include "FuzzSupport.h"
-#include "platform/gfx/Device.h"
-#include "platform/window/Window.h"
 
 namespace {
 GfxDevice* g_device = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowHandle window = nullptr;
-    PresentParams params;
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 64;
-    if (!PlatformInit() || !(window = WindowCreate("fuzz", 64, 64, false, MsgDefaultProc)) ||
-        Failed(GfxDevice::Create(window, params, &g_device))) {
-        std::fprintf(stderr, "image fuzzing needs a GL device\n");
-        abort();
-    }
+    g_device = FuzzDevice();
     return 0;
 }
 

@@ -127,7 +127,7 @@ void ConfigFromFileBytes(const uint8_t* data, size_t size) {
 
 void LoadConfig() {
     std::vector<uint8_t> bytes;
-    if (!FsReadFile(kConfigFile, bytes)) {
+    if (!FsReadFile(kConfigFile, bytes, FileKind::Settings)) {
         SetDefaultConfig();
         return;
     }

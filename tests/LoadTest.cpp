@@ -231,7 +231,7 @@ TEST_F(LoadTest, AFighterThatCannotBeMadeGoesBackToTheMenus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> whole;
-        ASSERT_TRUE(FsReadFile(c.file, whole));
+        ASSERT_TRUE(FsReadFile(c.file, whole, FileKind::Mesh));
         if (c.firstMatch) {
             g_World.Release();
         } else {

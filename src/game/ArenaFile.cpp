@@ -101,7 +101,7 @@ HResult ReadArenaFile(const char* path, ArenaFile& out) {
     out = ArenaFile{};
     if (!path) return kFail;
     // Read-only: the data folder need not be writable.
-    FILE* f = FsOpen(path, "rb");
+    FILE* f = FsOpen(path, FileKind::Arena);
     if (!f) return kFail;
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];

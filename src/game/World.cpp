@@ -349,7 +349,7 @@ HResult LoadObjectSound(char* path, CSfx** slot) {
     *slot = sound;
 
     std::string companion = WithExtension(path, "txt");
-    FILE* f = FsOpen(companion, "r");
+    FILE* f = FsOpen(companion, FileKind::Text);
     if (!f) return kOk;
     char line[64];
     if (std::fgets(line, sizeof line, f)) sound->SetPitchSpread(std::atoi(line));

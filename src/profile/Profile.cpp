@@ -103,7 +103,7 @@ int CompareUseCounts(const void* a, const void* b) {
 
 void CProfileList::Load() {
     std::vector<uint8_t> raw;
-    if (!FsReadFile(kProfileFile, raw)) raw.clear();
+    if (!FsReadFile(kProfileFile, raw, FileKind::Profile)) raw.clear();
     std::vector<uint8_t> stream = TextModeDecode(raw.data(), raw.size());
     Deserialize(stream.data(), stream.size());
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "Config.h"
 #include "Fighter/Fighter.h"
@@ -438,3 +441,32 @@ TEST_F(WorldTest, UnloadLeavesNoPointerToWhatWasFreed) {
 }
 
 }  // namespace
+
+TEST_F(WorldTest, ObjectMeshesAreRegularFilesInsideTheGameFolder) {
+    ASSERT_EQ(::mkfifo("Meshes/Test/pipe.x", 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", "Meshes/Test/zero.x");
+    std::filesystem::create_directory("Meshes/Test/folder.x");
+    ASSERT_TRUE(WriteBytes("Meshes/Test/huge.x", {}));
+    std::filesystem::resize_file("Meshes/Test/huge.x", FileKindLimit(FileKind::Mesh) + 1);
+    const std::string here = std::filesystem::current_path().filename().string();
+    struct Case {
+        std::string path;
+        bool loaded;
+    } cases[] = {
+        {kFloor, true},
+        {"Meshes\\Test\\pipe.x", false},
+        {"Meshes\\Test\\zero.x", false},
+        {"Meshes\\Test\\folder.x", false},
+        {"Meshes\\Test\\huge.x", false},
+        {"..\\" + here + "\\Meshes\\Test\\floor.x", false},
+        {dir + "/Meshes/Test/floor.x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ArenaFile a;
+        a.objects = {Record(1, {0, 0, 0}, c.path.c_str(), true)};
+        ASSERT_EQ(Load(a), kOk);
+        EXPECT_EQ(world.meshCount, c.loaded ? 1 : 0);
+        world.Release();
+    }
+}

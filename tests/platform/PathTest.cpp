@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -40,10 +41,10 @@ TEST_F(PathTest, GamePathsResolveWithoutRegardToCase) {
     };
     for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.game), c.disk) << c.game;
 
-    FILE* f = FsOpen("MESHES\\FIGHTERS\\SHADOW\\shadow.x", "rb");
+    FILE* f = FsOpen("MESHES\\FIGHTERS\\SHADOW\\shadow.x", FileKind::Mesh);
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_EQ(FsOpen("meshes\\nothing\\shadow.x", "rb"), nullptr);
+    EXPECT_EQ(FsOpen("meshes\\nothing\\shadow.x", FileKind::Mesh), nullptr);
 }
 
 TEST_F(PathTest, FileExistsWithWildcards) {
@@ -143,4 +144,118 @@ TEST_F(PathTest, SavesHonourFileAndFolderPermissions) {
         }
         EXPECT_FALSE(std::filesystem::exists("save/config.cfg.tmp"));
     }
+}
+
+TEST_F(PathTest, OnlyRegularFilesWithinTheirKindsLimitAreRead) {
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", "device");
+    std::filesystem::create_directory("folder");
+    WriteBytes("small", {1, 2, 3});
+    std::filesystem::create_symlink("small", "link");
+    const FileKind kinds[] = {FileKind::Settings, FileKind::Profile, FileKind::Text,
+                              FileKind::Arena,    FileKind::Mesh,    FileKind::Image,
+                              FileKind::Sound,    FileKind::Music,   FileKind::Effect,
+                              FileKind::Shader,   FileKind::Clip};
+    for (FileKind kind : kinds) {
+        const uint64_t limit = FileKindLimit(kind);
+        SCOPED_TRACE(limit);
+        // Sparse files: as large as they say without taking the room.
+        ASSERT_TRUE(WriteBytes("huge", {}) && WriteBytes("full", {}));
+        std::filesystem::resize_file("huge", limit + 1);
+        std::filesystem::resize_file("full", limit);
+        struct Case {
+            const char* name;
+            bool read;
+        } cases[] = {
+            {"small", true}, {"link", true},    {"full", true},    {"huge", false},
+            {"pipe", false}, {"device", false}, {"folder", false}, {"missing", false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            FILE* f = FsOpen(c.name, kind);
+            EXPECT_EQ(f != nullptr, c.read);
+            if (f) std::fclose(f);
+            // Reading a file as large as the limit would take its whole size in memory.
+            if (std::string(c.name) == "full") continue;
+            std::vector<uint8_t> bytes{9};
+            EXPECT_EQ(FsReadFile(c.name, bytes, kind), c.read);
+            EXPECT_EQ(bytes.size(), c.read ? 3u : 0u);
+        }
+    }
+}
+
+TEST_F(PathTest, DataPathsStayInsideTheGameFolder) {
+    WriteBytes("small", {1, 2, 3});
+    const std::string here = std::filesystem::current_path().filename().string();
+    struct Case {
+        std::string path;
+        bool inside;
+        bool music;  // the player's own music folder may be anywhere
+    } cases[] = {
+        {"small", true, true},
+        {".\\small", true, true},
+        {"sounds\\mymusic\\a.ogg", true, true},
+        {"..\\" + here + "\\small", false, true},
+        {"sounds\\..\\small", false, true},
+        {dir + "/small", false, true},
+        {"\\small", false, true},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(InsideGameFolder(c.path), c.inside);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(FsReadFile(c.path, bytes, FileKind::Mesh), c.inside);
+        EXPECT_EQ(FsReadFile(c.path, bytes, FileKind::Music), c.music);
+    }
+}
+
+TEST_F(PathTest, SaveTakesNothingFoundAtItsTemporaryName) {
+    struct Case {
+        const char* name;
+        void (*place)();  // what waits at profile.prf.tmp
+        bool saved;
+    } cases[] = {
+        {"stale file", [] { WriteText("profile.prf.tmp", "stale"); }, true},
+        {"link to a file",
+         [] { std::filesystem::create_symlink("outside/victim", "profile.prf.tmp"); }, true},
+        {"link to nothing",
+         [] { std::filesystem::create_symlink("outside/nothing", "profile.prf.tmp"); }, true},
+        {"folder", [] { std::filesystem::create_directory("profile.prf.tmp"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("outside");
+        std::filesystem::remove_all("profile.prf.tmp");
+        std::filesystem::create_directory("outside");
+        ASSERT_TRUE(WriteText("outside/victim", "victim") && WriteText("profile.prf", "old"));
+        c.place();
+        EXPECT_EQ(FsWriteFileAtomic("profile.prf", "new", 3), c.saved);
+        std::vector<uint8_t> bytes = ReadBytes("profile.prf");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.saved ? "new" : "old");
+        EXPECT_FALSE(std::filesystem::is_symlink("profile.prf"));
+        bytes = ReadBytes("outside/victim");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "victim");
+        EXPECT_FALSE(std::filesystem::exists("outside/nothing"));
+        EXPECT_EQ(std::filesystem::is_directory("profile.prf.tmp"), !c.saved);
+        if (c.saved)
+            EXPECT_FALSE(
+                std::filesystem::exists(std::filesystem::symlink_status("profile.prf.tmp")));
+    }
+}
+
+TEST_F(PathTest, SaveStoppedByAFileSizeLimitKeepsTheOldFile) {
+    ASSERT_TRUE(WriteText("config.cfg", "old"));
+    const std::string big(4096, 'n');
+    // In a child: the limit and the signal stay there.
+    auto save = [&] {
+        const rlimit limit = {1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = FsWriteFileAtomic("config.cfg", big.data(), big.size());
+        std::_Exit(saved ? 2 : 0);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "");
+    std::vector<uint8_t> bytes = ReadBytes("config.cfg");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    EXPECT_FALSE(std::filesystem::exists("config.cfg.tmp"));
 }

@@ -10,22 +10,12 @@
 #include "makedata/Image.h"
 #include "makedata/MakeData.h"
 #include "platform/gfx/Dds.h"
+#include "platform/video/ClipWriter.h"
 #include "platform/xfile/XData.h"
 #include "platform/xfile/XScene.h"
 #include "profile/Profile.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
 
 // The game's settings and profile writers save into the working folder: they run in dir,
 // and what they wrote moves to its seed name.
@@ -35,7 +25,7 @@ bool SavedAs(const std::string& dir, const char* written, const std::string& see
     if (!getcwd(previous, sizeof previous) || !MakeParentDirs(dir, seed) || chdir(dir.c_str()) != 0)
         return false;
     save();
-    std::vector<uint8_t> bytes = ReadAll(written);
+    std::vector<uint8_t> bytes = ReadDataFile("", written);
     std::remove(written);
     bool back = chdir(previous) == 0;
     return back && !bytes.empty() && WriteDataFile(dir, seed, bytes);
@@ -221,13 +211,36 @@ bool WriteSoundSeeds(const std::string& dir) {
            WriteDataFile(dir, "ogg/stereo.ogg", stereo);
 }
 
+// A clip in the intro's form, small: a few frames of moving bars and a short sound.
+bool WriteClipSeeds(const std::string& dir) {
+    ClipFormat f;
+    f.width = 32;
+    f.height = 24;
+    f.fps = 10;
+    f.quantizer = 8;
+    f.sampleRate = 8000;
+    f.soundQuality = -0.1f;
+    auto fill = [](int index, std::vector<uint8_t>& rgba) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = uint8_t(i / 4 * 3 + size_t(index) * 40);
+            rgba[i + 1] = uint8_t(index * 20);
+            rgba[i + 2] = 90;
+            rgba[i + 3] = 255;
+        }
+    };
+    return MakeParentDirs(dir, "clip/small.iva") &&
+           WriteClip(JoinDataPath(dir, "clip/small.iva"), f, 4, fill, Tone(2, 8000, 2000).samples);
+}
+
 bool WriteEffectSeeds(const std::string& dir) {
-    for (const char* name : {"menu", "default"}) {
-        const char* text = EffectSource(name);
-        if (!text || !WriteDataFile(dir, std::string("effect/") + name + ".fx",
-                                    std::vector<uint8_t>(text, text + std::strlen(text))))
-            return false;
-    }
+    // The reader's target and the one that builds the programs share the seeds.
+    for (const char* folder : {"effect/", "effectgl/"})
+        for (const char* name : {"menu", "default"}) {
+            const char* text = EffectSource(name);
+            if (!text || !WriteDataFile(dir, std::string(folder) + name + ".fx",
+                                        std::vector<uint8_t>(text, text + std::strlen(text))))
+                return false;
+        }
     return true;
 }
 
@@ -286,5 +299,5 @@ bool WriteArenaSeeds(const std::string& dir) {
 bool WriteFuzzSeeds(const std::string& dir) {
     return WriteSettingsSeeds(dir) && WriteIniSeeds(dir) && WriteXSeeds(dir) &&
            WriteDdsSeeds(dir, "dds") && WriteImageSeeds(dir) && WriteSoundSeeds(dir) &&
-           WriteEffectSeeds(dir) && WriteArenaSeeds(dir);
+           WriteEffectSeeds(dir) && WriteArenaSeeds(dir) && WriteClipSeeds(dir);
 }

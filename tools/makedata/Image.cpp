@@ -17,6 +17,17 @@ std::string JoinDataPath(const std::string& dir, const std::string& relativePath
     return dir + "/" + rel;
 }
 
+std::vector<uint8_t> ReadDataFile(const std::string& dir, const std::string& relativePath) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(JoinDataPath(dir, relativePath).c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return bytes;
+}
+
 bool MakeParentDirs(const std::string& dir, const std::string& relativePath) {
     std::string full = JoinDataPath(dir, relativePath);
     size_t slash = full.find_last_of('/');

@@ -28,6 +28,8 @@ bool WritePng(const std::string& dir, const std::string& relativePath, const Ima
 // Writes bytes to dir/relativePath, creating the folders on the way.
 bool WriteDataFile(const std::string& dir, const std::string& relativePath,
                    const std::vector<uint8_t>& bytes);
+// What dir/relativePath holds; empty when it cannot be read.
+std::vector<uint8_t> ReadDataFile(const std::string& dir, const std::string& relativePath);
 // Creates the folders of dir/relativePath's parent.
 bool MakeParentDirs(const std::string& dir, const std::string& relativePath);
 // A picture to make and write (JPEG when the path ends in .jpg, else PNG).

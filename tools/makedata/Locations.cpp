@@ -918,10 +918,9 @@ bool WriteLoadingSheets(const std::string& dir) {
     // The whole tree: the loading pictures are drawn from the arenas.
     if (!WriteDataTree(dir)) return false;
     auto read = [&](const std::string& rel, DecodedImage& out) {
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes = ReadDataFile(dir, rel);
         std::string error;
-        return FsReadFile(JoinDataPath(dir, rel), bytes) &&
-               ImageDecode(bytes.data(), bytes.size(), 4096, out, error);
+        return !bytes.empty() && ImageDecode(bytes.data(), bytes.size(), 4096, out, error);
     };
     DecodedImage p1, p2, frame;
     if (!read("textures/loading/skin1.png", p1) || !read("textures/loading/kmiot.png", p2) ||

@@ -216,7 +216,7 @@ void CResourceManager::LoadShaderDefs() {
     for (const FindEntry& f : found) {
         if (f.isDirectory) continue;
         std::string path = "shaders\\" + f.name;
-        FILE* file = FsOpen(path, "r");
+        FILE* file = FsOpen(path, FileKind::Shader);
         if (!file) {
             SysMessageBox(nullptr, "Nie znaleziono pliku", path, MsgBoxOk);
             continue;

@@ -193,7 +193,8 @@ bool OggDecode(const std::vector<uint8_t>& file, bool monoOnly, WaveFormat& form
 
 HResult CSfx::LoadOgg(const std::string& path, int type) {
     std::vector<uint8_t> file;
-    if (!FsReadFile(path, file)) return kOk;  // a missing file is silence, not an error
+    const FileKind kind = type == SfxMusic ? FileKind::Music : FileKind::Sound;
+    if (!FsReadFile(path, file, kind)) return kOk;  // a missing file is silence, not an error
     // Without a device nothing could hold the decoded sound; a file that is not Ogg Vorbis
     // is skipped.
     if (!manager->HasDevice()) return kFail;

@@ -63,7 +63,7 @@ bool ParseWave(const uint8_t* image, size_t size, WaveFormat& format, const uint
 
 HResult CWaveSource::Open(const std::string& path) {
     Close();
-    if (!FsReadFile(path, image)) return kFail;
+    if (!FsReadFile(path, image, FileKind::Sound)) return kFail;
     if (!ParseWave(image.data(), image.size(), format, data, dataSize)) {
         Close();
         return kFail;

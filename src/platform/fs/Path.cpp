@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -89,9 +90,75 @@ std::string ResolvePath(std::string_view gamePath) {
     return result.empty() ? std::string(".") : result;
 }
 
-FILE* FsOpen(std::string_view gamePath, const char* mode) {
-    if (gamePath.empty()) return nullptr;
-    return std::fopen(ResolvePath(gamePath).c_str(), mode);
+uint64_t FileKindLimit(FileKind kind) {
+    constexpr uint64_t MiB = 1 << 20;
+    switch (kind) {
+        case FileKind::Settings:
+            return 1 * MiB;
+        case FileKind::Profile:
+            return 16 * MiB;
+        case FileKind::Text:
+            return 4 * MiB;
+        case FileKind::Arena:
+            return 16 * MiB;
+        case FileKind::Mesh:
+            return 128 * MiB;
+        case FileKind::Image:
+            return 256 * MiB;  // a full-size mipmapped DDS
+        case FileKind::Sound:
+            return 64 * MiB;
+        case FileKind::Music:
+            return 256 * MiB;
+        case FileKind::Effect:
+            return 4 * MiB;
+        case FileKind::Shader:
+            return 4 * MiB;
+        case FileKind::Clip:
+            return 512 * MiB;
+    }
+    return 0;
+}
+
+bool InsideGameFolder(std::string_view gamePath) {
+    if (gamePath.empty() || gamePath[0] == '/' || gamePath[0] == '\\') return false;
+    for (const std::string& part : SplitComponents(gamePath))
+        if (part == "..") return false;
+    return true;
+}
+
+namespace {
+
+// Opens what a game path names for reading when it is a regular file within the kind's limit.
+// The first look opens nothing that is not a regular file (a pipe would block, a device may
+// answer without end); the second checks what was opened.
+int OpenRegular(std::string_view gamePath, FileKind kind, uint64_t& size) {
+    if (gamePath.empty()) return -1;
+    if (kind != FileKind::Music && !InsideGameFolder(gamePath)) return -1;
+    const std::string path = ResolvePath(gamePath);
+    const uint64_t limit = FileKindLimit(kind);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit)
+        return -1;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = uint64_t(st.st_size);
+    return fd;
+}
+
+}  // namespace
+
+FILE* FsOpen(std::string_view gamePath, FileKind kind) {
+    uint64_t size = 0;
+    int fd = OpenRegular(gamePath, kind, size);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -179,15 +246,33 @@ bool FsCreateDirectories(std::string_view gamePath) {
     return true;
 }
 
-bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out) {
+bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out, FileKind kind) {
     out.clear();
-    FILE* f = FsOpen(gamePath, "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    uint64_t size = 0;
+    int fd = OpenRegular(gamePath, kind, size);
+    if (fd < 0) return false;
+    // A file that grows while it is read stops at the limit and counts as too large.
+    const uint64_t limit = FileKindLimit(kind);
+    out.resize(size_t(size));
+    size_t used = 0;
+    bool ok = true;
+    for (;;) {
+        if (used == out.size()) {
+            if (used > limit) {
+                ok = false;
+                break;
+            }
+            out.resize(std::min<uint64_t>(limit + 1, std::max<uint64_t>(used * 2, 65536)));
+        }
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        used += size_t(n);
+    }
+    ::close(fd);
+    if (used > limit) ok = false;
+    out.resize(ok ? used : 0);
     return ok;
 }
 
@@ -231,22 +316,33 @@ bool WriteInPlace(const std::string& target, const void* data, size_t size) {
 }  // namespace
 
 bool FsWriteFileAtomic(std::string_view gamePath, const void* data, size_t size) {
+    // Past a file-size limit a write comes back short instead of killing the game.
+    static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeSignalIgnored;
+
     std::string target = ResolvePath(gamePath);
     struct stat existing;
     bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
         // A file that cannot be opened for writing is left alone, not replaced.
-        int probe = ::open(target.c_str(), O_WRONLY);
+        int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (probe < 0) return false;
         ::close(probe);
     }
     std::string temp = target + ".tmp";
     mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    // A stale temporary file is removed first; unlink takes away a link, never what it names.
+    // A folder there is not ours to remove, and makes the creation below fail.
+    struct stat stale;
+    int staleError = 0;
+    if (::lstat(temp.c_str(), &stale) == 0 && !S_ISDIR(stale.st_mode) &&
+        ::unlink(temp.c_str()) != 0)
+        staleError = errno;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         // A folder that takes no new file may still let its files be written.
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return WriteInPlace(target, data, size);
+        const int e = staleError ? staleError : errno;
+        if (e == EACCES || e == EPERM || e == EROFS) return WriteInPlace(target, data, size);
         return false;
     }
     if (exists) ::fchmod(fd, mode);

@@ -10,8 +10,29 @@
 // keeps the spelling the game gave it.
 std::string ResolvePath(std::string_view gamePath);
 
-// fopen over a game path.
-FILE* FsOpen(std::string_view gamePath, const char* mode);
+// What a file the game reads is, for the largest size it may have.
+enum class FileKind {
+    Settings,  // config.cfg
+    Profile,   // profile.prf
+    Text,      // the language file, an object's sound list
+    Arena,     // maps\*.arn
+    Mesh,      // .x
+    Image,     // textures, pictures
+    Sound,     // .wav, an object's .ogg
+    Music,     // the music tracks, and the player's own folder of them
+    Effect,    // .fx
+    Shader,    // shaders\*.sha
+    Clip,      // the intro clip
+};
+uint64_t FileKindLimit(FileKind kind);
+
+// True when a path names something inside the game folder: relative, with no ".." part.
+bool InsideGameFolder(std::string_view gamePath);
+
+// Opens a game path for reading. Only a regular file (after following links) no larger than
+// its kind's limit is opened; anything else is as good as missing. Every kind but music
+// reads only inside the game folder, since data files name the paths.
+FILE* FsOpen(std::string_view gamePath, FileKind kind);
 
 struct FindEntry {
     std::string name;  // the entry's name as it is on disk
@@ -27,8 +48,8 @@ bool FileExists(const char* path);
 
 bool FsCreateDirectories(std::string_view gamePath);
 
-// Whole files.
-bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out);
+// A whole file, opened as FsOpen does.
+bool FsReadFile(std::string_view gamePath, std::vector<uint8_t>& out, FileKind kind);
 // Writes a temporary file in the same folder and renames it over the target, so a failed
 // write leaves the old file whole. A file that cannot be opened for writing is left alone;
 // where the folder takes no temporary file, the file is written in place.

@@ -266,7 +266,7 @@ public:
 };
 
 // Texture loading: width or height 0 takes the file's size; levels 0 makes a full mip chain.
-// Files: DDS and what stb_image reads, judged by their headers first (see ImageFile.h). Fails
+// Files: DDS, JPEG and PNG, judged by their headers first (see ImageFile.h). Fails
 // on missing, empty, truncated or malformed files, never crashes.
 struct ImageInfo {
     int width = 0, height = 0, levels = 1;

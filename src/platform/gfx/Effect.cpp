@@ -356,7 +356,7 @@ bool GfxParseEffect(const std::string& text, std::string& error) {
 HResult GfxEffect::CreateFromFile(GfxDevice* device, const std::string& path, GfxEffect** out) {
     *out = nullptr;
     std::vector<uint8_t> bytes;
-    if (!FsReadFile(path, bytes)) {
+    if (!FsReadFile(path, bytes, FileKind::Effect)) {
         std::fprintf(stderr, "effect %s: cannot read the file\n", path.c_str());
         return kFail;
     }

@@ -1,11 +1,10 @@
 #pragma once
-// Image files decoded to RGBA8: DDS (see Dds.h) and what stb_image reads (jpg, png, tga, bmp
-// and the like), the format taken from the content. The header is read first: a size beyond
-// maxSide, or beyond what the file's bytes can hold for its format, is refused before any
-// pixel is decoded.
+// Image files decoded to RGBA8: DDS (see Dds.h), JPEG and PNG, the format taken from the
+// content; the game's files use no other. The header is read first: a size beyond maxSide, or
+// beyond what the file's bytes can hold for its format, is refused before any pixel is
+// decoded.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,6 @@ struct DecodedImage {
     size_t SurfaceCount() const;
 
     std::vector<std::vector<uint8_t>> surfaces;
-    struct Free {
-        void operator()(uint8_t* p) const;
-    };
-    std::unique_ptr<uint8_t, Free> pixels;  // a single decoded image, kept as decoded
 };
 
 bool ImageReadInfo(const uint8_t* data, size_t size, int maxSide, ImageFileInfo& out,

@@ -41,7 +41,7 @@ int MaxSide(const GfxDevice* device) {
 }
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    if (FsReadFile(path, bytes)) return true;
+    if (FsReadFile(path, bytes, FileKind::Image)) return true;
     error = "cannot read";
     return false;
 }
@@ -188,7 +188,7 @@ HResult GfxDevice::CreateTexture(int width, int height, int levels, Pool pool, G
 
 HResult GfxGetImageInfo(const std::string& path, ImageInfo& out) {
     std::vector<uint8_t> bytes;
-    if (!FsReadFile(path, bytes)) return kFail;
+    if (!FsReadFile(path, bytes, FileKind::Image)) return kFail;
     std::string error;
     ImageFileInfo info;
     if (!ImageReadInfo(bytes.data(), bytes.size(), MaxSide(nullptr), info, error)) return kFail;

@@ -131,7 +131,7 @@ const CIniFile* LoadCached(std::string_view gamePath) {
     timespec readAt{};
     ::clock_gettime(CLOCK_REALTIME, &readAt);
     std::vector<uint8_t> bytes;
-    if (!FsReadFile(path, bytes)) return nullptr;
+    if (!FsReadFile(path, bytes, FileKind::Text)) return nullptr;
     if (!samePath || bytes != cache.bytes) {
         cache.file.Parse(bytes.data(), bytes.size());
         cache.bytes = std::move(bytes);

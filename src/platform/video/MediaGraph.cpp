@@ -13,6 +13,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -46,6 +48,34 @@ struct Vertex {
     float u, v;
 };
 
+// The intro clip is the one form makedata writes: Matroska holding MPEG-4 pictures and Vorbis
+// sound. It is read through the file the game opened; nothing named inside it is opened.
+constexpr const char* kClipContainer = "matroska";
+constexpr AVCodecID kClipVideoCodec = AV_CODEC_ID_MPEG4;
+constexpr AVCodecID kClipAudioCodec = AV_CODEC_ID_VORBIS;
+constexpr int kClipReadBuffer = 1 << 16;
+
+int ReadClip(void* opaque, uint8_t* buffer, int size) {
+    FILE* file = static_cast<FILE*>(opaque);
+    const size_t n = std::fread(buffer, 1, size_t(size), file);
+    if (n > 0) return int(n);
+    return std::ferror(file) ? AVERROR(EIO) : AVERROR_EOF;
+}
+
+int64_t SeekClip(void* opaque, int64_t offset, int whence) {
+    FILE* file = static_cast<FILE*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return ::fstat(::fileno(file), &st) == 0 ? int64_t(st.st_size) : -1;
+    }
+    if (::fseeko(file, off_t(offset), whence & ~AVSEEK_FORCE) != 0) return -1;
+    return int64_t(::ftello(file));
+}
+
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
 }  // namespace
 
 struct MediaGraph::Impl {
@@ -73,6 +103,8 @@ struct MediaGraph::Impl {
     void StartNotifier();
     void StopNotifier();
 
+    FILE* clipFile = nullptr;
+    AVIOContext* clipInput = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -139,11 +171,18 @@ void MediaGraph::Impl::Release() {
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
     avformat_close_input(&format);
+    if (clipInput) av_freep(&clipInput->buffer);
+    avio_context_free(&clipInput);
+    if (clipFile) std::fclose(clipFile);
+    clipFile = nullptr;
     videoIndex = audioIndex = -1;
 }
 
 bool MediaGraph::Impl::OpenDecoder(int index, AVCodecContext*& out) {
     const AVCodecParameters* par = format->streams[index]->codecpar;
+    if (par->codec_id !=
+        (par->codec_type == AVMEDIA_TYPE_VIDEO ? kClipVideoCodec : kClipAudioCodec))
+        return false;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (!codec) return false;
     out = avcodec_alloc_context3(codec);
@@ -185,9 +224,28 @@ HResult MediaGraph::Impl::Open(const std::string& path, GfxDevice* gfx, CSoundDe
     Release();
     // Damaged input is reported through results; the libraries' own complaints stay quiet.
     av_log_set_level(AV_LOG_FATAL);
-    const std::string file = ResolvePath(path);
-    // No format is named: the demuxer is chosen by probing the content.
-    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return kFail;
+    clipFile = FsOpen(path, FileKind::Clip);
+    if (!clipFile) return kFail;
+    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kClipReadBuffer));
+    clipInput = buffer ? avio_alloc_context(buffer, kClipReadBuffer, 0, clipFile, ReadClip, nullptr,
+                                            SeekClip)
+                       : nullptr;
+    format = clipInput ? avformat_alloc_context() : nullptr;
+    if (!format) {
+        if (!clipInput) av_free(buffer);
+        Release();
+        return kFail;
+    }
+    format->pb = clipInput;
+    format->io_open = RefuseNestedOpen;
+    format->protocol_whitelist = av_strdup("file");
+    format->format_whitelist = av_strdup(kClipContainer);
+    format->codec_whitelist = av_strdup("mpeg4,vorbis");
+    // The container is named, not probed: a file of another kind fails as damaged.
+    if (avformat_open_input(&format, "", av_find_input_format(kClipContainer), nullptr) < 0) {
+        Release();
+        return kFail;
+    }
     if (avformat_find_stream_info(format, nullptr) < 0) {
         Release();
         return kFail;

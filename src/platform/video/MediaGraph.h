@@ -1,9 +1,9 @@
 #pragma once
-// A media player over FFmpeg's libraries. The file is probed by its content (its name says
-// nothing); its first video stream is decoded into a texture drawn over the whole window,
-// keeping the picture's aspect, and its first audio stream plays through OpenAL. The clock
-// follows the sound while there is a sound device and a sound to play, the system
-// millisecond clock otherwise.
+// A media player over FFmpeg's libraries for the intro clip's one form: a Matroska file of
+// MPEG-4 pictures and Vorbis sound (anything else fails as a damaged file); its first video stream
+// is decoded into a texture drawn over the whole window, keeping the picture's aspect, and its
+// first audio stream plays through OpenAL. The clock follows the sound while there is a sound
+// device and a sound to play, the system millisecond clock otherwise.
 //
 // The picture is drawn on the thread that takes the events, the one that owns the GL
 // context. While the graph runs, a thread of its own only wakes that thread with the notify

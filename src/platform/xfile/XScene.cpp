@@ -637,7 +637,7 @@ XDocument XSceneToDocument(const XSceneData& scene) {
 
 bool XLoadScene(const std::string& gamePath, XSceneData& out, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!FsReadFile(gamePath, bytes)) {
+    if (!FsReadFile(gamePath, bytes, FileKind::Mesh)) {
         if (error) *error = "cannot read " + gamePath;
         return false;
     }

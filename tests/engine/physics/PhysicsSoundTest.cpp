@@ -14,7 +14,9 @@ class PhysicsSoundCapture : public ::testing::Test {
 protected:
     FakeMeshHooks fakeHooks;
     void SetUp() override {
-        dir = MakeTestDir("physound");
+        cwd = std::make_unique<ScopedWorkingDir>();
+        ASSERT_TRUE(cwd->ok);
+        dir = cwd->dir;
         out = dir + "/out.wav";
         if (!UseWaveCapture(dir, out)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
         manager = std::make_unique<CSfxManager>(nullptr);
@@ -29,18 +31,17 @@ protected:
         sounds.clear();
         manager.reset();
         g_PhysicsStep = 0;
-        RemoveTestDir(dir);
+        cwd.reset();
     }
     CSfx* Sound(const char* name, double hz) {
-        const std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteBytes(path, EncodeWave(Tone(0.3, hz))));
+        EXPECT_TRUE(WriteBytes(name, EncodeWave(Tone(0.3, hz))));
         SfxParams p;
         p.volume = 1.0f;
         p.minDistance = 1.0f;
         p.maxDistance = 100.0f;
         p.type = SfxWorld;
         CSfx* s =
-            sounds.emplace_back(std::make_unique<CSfx>(manager.get(), path.c_str(), &p)).get();
+            sounds.emplace_back(std::make_unique<CSfx>(manager.get(), name, &p)).get();
         EXPECT_TRUE(s->HasSound()) << name;
         return s;
     }
@@ -54,6 +55,7 @@ protected:
         SleepMs(150);  // a gap the capture shows
     }
 
+    std::unique_ptr<ScopedWorkingDir> cwd;
     std::string dir, out;
     std::unique_ptr<CSfxManager> manager;
     std::vector<std::unique_ptr<CSfx>> sounds;

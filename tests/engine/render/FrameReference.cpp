@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "makedata/Image.h"
+#include "TestSupport.h"
 #include "platform/fs/Path.h"
 #include "platform/gfx/ImageFile.h"
 
@@ -22,10 +23,10 @@ bool WriteReference(const char* name, const std::vector<uint32_t>& px, int w, in
 }
 
 bool ReadReference(const char* name, std::vector<uint32_t>& px, int w, int h) {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes = ReadBytes(ReferencePath(name));
     DecodedImage img;
     std::string error;
-    if (!FsReadFile(ReferencePath(name), bytes) ||
+    if (bytes.empty() ||
         !ImageDecode(bytes.data(), bytes.size(), 4096, img, error) || img.info.width != w ||
         img.info.height != h || img.SurfaceCount() != 1)
         return false;

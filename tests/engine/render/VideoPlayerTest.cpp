@@ -15,6 +15,10 @@
 #include "platform/video/MediaGraph.h"
 #include "platform/window/InputDevices.h"
 
+#include "makedata/Image.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -233,6 +237,41 @@ TEST_F(VideoPlayerTest, BadFilesAreSkipped) {
             player->Close();
         }
         player.reset();
+    }
+}
+
+// The intro opens only as the clip makedata writes it: nothing else a player can play, nothing
+// named from inside it, nothing but a regular file.
+TEST_F(VideoPlayerTest, OnlyTheClipsOwnFormOpens) {
+    ASSERT_TRUE(WriteBytes(dir + "/inner.mkv", IntroClip()));
+    const Image picture(64, 48, Rgba{200, 40, 40, 255});
+    ASSERT_TRUE(WritePng(dir, "picture.png", picture));
+    const std::vector<uint8_t> png = ReadBytes(dir + "/picture.png");
+    struct Case {
+        const char* name;
+        std::string text;  // the file's bytes; empty for what `make` places
+        void (*make)(const std::string& path);
+        bool opens;
+    } cases[] = {
+        {"the clip", std::string(IntroClip().begin(), IntroClip().end()), nullptr, true},
+        {"a playlist naming the clip",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\ninner.mkv\n#EXT-X-ENDLIST\n", nullptr,
+         false},
+        {"a list of files", "ffconcat version 1.0\nfile 'inner.mkv'\n", nullptr, false},
+        {"a picture", std::string(png.begin(), png.end()), nullptr, false},
+        {"a pipe", "", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, false},
+        {"a folder", "", [](const std::string& p) { std::filesystem::create_directory(p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/lg.iva";
+        std::filesystem::remove_all(path);
+        if (c.make)
+            c.make(path);
+        else
+            ASSERT_TRUE(WriteText(path, c.text));
+        MediaGraph graph;
+        EXPECT_EQ(Succeeded(graph.RenderFile("lg.iva", g_pDevice, nullptr)), c.opens);
     }
 }
 

@@ -7,12 +7,17 @@
 
 #include <chrono>
 
+#include <filesystem>
+#include <memory>
+
 namespace {
 
 class SfxCapture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MakeTestDir("capture");
+        cwd = std::make_unique<ScopedWorkingDir>();
+        ASSERT_TRUE(cwd->ok);
+        dir = cwd->dir;
         out = dir + "/out.wav";
         if (!UseWaveCapture(dir, out)) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
         SetAllVolumes(1.0f);
@@ -24,7 +29,7 @@ protected:
     void TearDown() override {
         delete manager;
         SetAllVolumes(1.0f);
-        RemoveTestDir(dir);
+        cwd.reset();
     }
     static void SetAllVolumes(float v) {
         CSfxManager::SetMasterVolume(v);
@@ -33,9 +38,8 @@ protected:
         CSfxManager::SetMusicVolume(v);
     }
     CSfx* Load(const char* name, const Pcm& pcm, SfxParams p) {
-        const std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteBytes(path, EncodeWave(pcm)));
-        CSfx* s = manager->AddGameSound(new CSfx(manager, path.c_str(), &p));
+        EXPECT_TRUE(WriteBytes(name, EncodeWave(pcm)));
+        CSfx* s = manager->AddGameSound(new CSfx(manager, name, &p));
         EXPECT_TRUE(s->HasSound()) << name;
         return s;
     }
@@ -54,6 +58,7 @@ protected:
         return double(b.end - b.start) / c.rate;
     }
 
+    std::unique_ptr<ScopedWorkingDir> cwd;
     std::string dir, out;
     CSfxManager* manager = nullptr;
 };

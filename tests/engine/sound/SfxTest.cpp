@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 namespace {
 
 class SfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MakeTestDir("sfx");
+        cwd = std::make_unique<ScopedWorkingDir>();
+        ASSERT_TRUE(cwd->ok);
+        dir = cwd->dir;
         if (!UseNullDevice()) GTEST_SKIP() << "OpenAL's driver was chosen earlier";
         manager = new CSfxManager(nullptr);
         ASSERT_TRUE(manager->HasDevice());
@@ -24,7 +29,7 @@ protected:
         if (manager) manager->SetFrequencyScale(1.0f);
         delete manager;
         ResetVolumes();
-        RemoveTestDir(dir);
+        cwd.reset();
     }
     static void ResetVolumes() {
         CSfxManager::SetMasterVolume(1);
@@ -33,9 +38,8 @@ protected:
         CSfxManager::SetMusicVolume(1);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteBytes(path, bytes));
-        return path;
+        EXPECT_TRUE(WriteBytes(name, bytes));
+        return name;
     }
     std::string WriteOggFile(const std::string& name, const Pcm& pcm) {
         std::vector<uint8_t> bytes;
@@ -50,6 +54,7 @@ protected:
         return p;
     }
 
+    std::unique_ptr<ScopedWorkingDir> cwd;
     std::string dir;
     CSfxManager* manager = nullptr;
 };
@@ -228,7 +233,7 @@ TEST_F(SfxTest, DamagedFilesAreSkipped) {
 TEST_F(SfxTest, MissingFileNeverPlays) {
     SfxParams p = Params(SfxWorld);
     for (const char* name : {"nothing.wav", "nothing.ogg"}) {
-        CSfx s(manager, (dir + "/" + name).c_str(), &p);
+        CSfx s(manager, name, &p);
         EXPECT_FALSE(s.HasSound());
         EXPECT_TRUE(Failed(s.Play(true)));
         EXPECT_FALSE(s.IsPlaying());
@@ -237,9 +242,10 @@ TEST_F(SfxTest, MissingFileNeverPlays) {
 }
 
 TEST_F(SfxTest, FolderAndNameAreJoined) {
-    Write("joined.wav", EncodeWave(Tone(0.05, 440)));
+    std::filesystem::create_directory("sounds");
+    Write("sounds/joined.wav", EncodeWave(Tone(0.05, 440)));
     SfxParams p = Params(SfxFighter);
-    const std::u16string folder = Utf8ToUtf16(dir + "/");
+    const std::u16string folder = u"sounds\\";
     CSfx s(manager, folder.c_str(), u"joined.wav", &p);
     EXPECT_TRUE(s.HasSound());
     EXPECT_EQ(s.FileName(), folder + u"joined.wav");

@@ -1,6 +1,7 @@
 #include "engine/sound/SoundTestUtil.h"
 
 #include "platform/audio/WaveFile.h"
+#include "TestSupport.h"
 #include "platform/fs/Path.h"
 
 #include <chrono>
@@ -71,8 +72,8 @@ bool IsCapturing(const std::string& outWav) {
 }
 
 bool ReadCapture(const std::string& path, Capture& out) {
-    std::vector<uint8_t> bytes;
-    if (!FsReadFile(path, bytes)) return false;
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    if (bytes.empty()) return false;
     WaveFormat f;
     const uint8_t* data = nullptr;
     size_t size = 0;

@@ -465,7 +465,7 @@ Frame Root {
 TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
     ScopedWorkingDir cwd;
     std::string dir = cwd.dir;
-    std::string path = dir + "/tree.x";
+    std::string path = "tree.x";
     WriteText(path, kTree);
     const std::vector<std::string> order = {"frame:Root", "mesh:A", "frame:Bip01_L_Hand", "mesh:C",
                                             "frame:D"};
@@ -501,7 +501,7 @@ TEST(XHierarchy, CallbacksRunInFileOrderAndAFailureEndsTheLoad) {
     RecordingAllocator alloc;
     XFrame* root = nullptr;
     EXPECT_TRUE(Failed(
-        XLoadMeshHierarchyFromFile((dir + "/missing.x").c_str(), 0, &alloc, &root, nullptr)));
+        XLoadMeshHierarchyFromFile("missing.x", 0, &alloc, &root, nullptr)));
 }
 
 // Thousands of frames, each moved by an animation of one set: every frame must be bound to
@@ -517,7 +517,7 @@ TEST(XHierarchy, ManyFramesAreEachBoundToTheirAnimation) {
         text += " Animation { {bone" + std::to_string(i) + "} AnimationKey { 2; 1; 0;3;" +
                 std::to_string(i) + ",1,2;;; } }\n";
     text += "}\n";
-    std::string path = cwd.dir + "/many.x";
+    std::string path = "many.x";
     ASSERT_TRUE(WriteText(path, text));
     RecordingAllocator alloc;
     XFrame* root = nullptr;
@@ -653,7 +653,7 @@ TEST(XMesh, ComputedNormalsFaceTheFront) {
 TEST(XMesh, LoadsAllMeshesOfAFileIntoOne) {
     ScopedWorkingDir cwd;
     std::string dir = cwd.dir;
-    std::string path = dir + "/two.x";
+    std::string path = "two.x";
     WriteText(path, R"(xof 0303txt 0032
 Frame A {
   FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 10,0,0,1;; }

@@ -42,7 +42,7 @@ const LocationFiles kLocations[] = {
 bool Decode(const char* path, DecodedImage& out) {
     std::vector<uint8_t> bytes;
     std::string error;
-    return FsReadFile(path, bytes) && ImageDecode(bytes.data(), bytes.size(), 4096, out, error);
+    return FsReadFile(path, bytes, FileKind::Image) && ImageDecode(bytes.data(), bytes.size(), 4096, out, error);
 }
 
 // Spread of the brightness over the picture: a flat fill has none.
@@ -107,8 +107,8 @@ TEST_F(LocationData, EveryLocationsFilesLoadAsTheLoaderWantsThem) {
 
 TEST_F(LocationData, TheTwoFactoryLightingMapsAreDifferentFiles) {
     std::vector<uint8_t> factory, fabryka;
-    ASSERT_TRUE(FsReadFile("textures\\cubemaps\\factory_lighting.dds", factory));
-    ASSERT_TRUE(FsReadFile("textures\\cubemaps\\fabryka_lighting.dds", fabryka));
+    ASSERT_TRUE(FsReadFile("textures\\cubemaps\\factory_lighting.dds", factory, FileKind::Image));
+    ASSERT_TRUE(FsReadFile("textures\\cubemaps\\fabryka_lighting.dds", fabryka, FileKind::Image));
     EXPECT_NE(ResolvePath("textures\\cubemaps\\factory_lighting.dds"),
               ResolvePath("textures\\cubemaps\\fabryka_lighting.dds"));
     EXPECT_NE(factory, fabryka);

@@ -182,7 +182,7 @@ TEST_F(WeaponData, EveryWeaponHasItsObjectSound) {
         path.replace(0, 6, "Sounds");
         path.replace(path.find_last_of('.') + 1, std::string::npos, "ogg");
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(FsReadFile(path, bytes)) << path;
+        ASSERT_TRUE(FsReadFile(path, bytes, FileKind::Sound)) << path;
         EXPECT_GT(bytes.size(), 1000u) << path;
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS") << path;
     }
