@@ -74,31 +74,7 @@ struct Picture {
         for (double& v : m) v /= double(w) * h;
         return m;
     }
-    // The share of a block's lit pixels in each of 8 x 8 bins of chromaticity (each channel's
-    // part of the sum), which toning and shading keep while the brightness changes.
-    std::vector<double> Hues(int x, int y, int w, int h) const {
-        std::vector<double> bins(64);
-        double n = 0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                const unsigned char* p = &rgba[(size_t(j) * width + i) * 4];
-                const double sum = p[0] + p[1] + p[2];
-                if (sum < 90) continue;
-                const int r = std::min(7, int(p[0] / sum * 16)), g = std::min(7, int(p[1] / sum * 16));
-                bins[size_t(r * 8 + g)] += 1;
-                n += 1;
-            }
-        for (double& v : bins) v /= std::max(n, 1.0);
-        return bins;
-    }
 };
-
-// How much two histograms have in common, 0..1.
-double Shared(const std::vector<double>& a, const std::vector<double>& b) {
-    double s = 0;
-    for (size_t i = 0; i < a.size(); ++i) s += std::min(a[i], b[i]);
-    return s;
-}
 
 // The location screen's card and the loading picture of a place are one picture of its arena,
 // and no two places look alike.
@@ -197,8 +173,10 @@ TEST(MakeDataTree, ComicPanelsShowTheirArenas) {
             alike.push_back(correlation(drawn, blocks));
         }
         const int own = panel.view.location;
-        for (int i = 0; i < 7; ++i)
-            if (i != own) EXPECT_GT(alike[size_t(own)], alike[size_t(i)]) << "nearer arena " << i;
+        for (int i = 0; i < 7; ++i) {
+            if (i == own) continue;
+            EXPECT_GT(alike[size_t(own)], alike[size_t(i)]) << "nearer arena " << i;
+        }
         EXPECT_GT(alike[size_t(own)], 0.4);
     }
 }
