@@ -2,6 +2,7 @@
 // arenas, and the location cards (the loading pictures and the location screen's cards).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -34,11 +35,13 @@ void PlaceShotCamera(float aspect) {
 
 namespace {
 
-// Loads each arena of the tree in turn, lets its props settle, places the camera and hands on
-// the last of `frames` frames drawn.
+// Loads each arena of the tree that has `shots(location)` pictures to take in turn, lets its
+// props settle, and for each picture places the camera and hands on the last of `frames` frames
+// drawn.
 bool DrawArenas(const std::string& dataDir, int width, int height, int frames, bool particles,
-                const std::function<void(int location)>& place,
-                const std::function<bool(int location, const Image& shot)>& take) {
+                const std::function<int(int location)>& shots,
+                const std::function<void(int location, int shot)>& place,
+                const std::function<bool(int location, int shot, const Image& img)>& take) {
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(dataDir.c_str()) != 0) return false;
     // Drawn off screen unless asked otherwise: writing the tree needs no display.
@@ -56,6 +59,7 @@ bool DrawArenas(const std::string& dataDir, int width, int height, int frames, b
         ok ? WindowCreate("arena shots", width, height, false, MsgDefaultProc) : nullptr;
     ok = window && Succeeded(Init3D(window)) && CreateParticleQuad() == kOk;
     for (int i = 0; ok && i < 8; ++i) {
+        if (shots(i) == 0) continue;
         g_ResourceManager.SetLightCubeMap("textures\\engine\\default_LightCM.dds");
         g_ResourceManager.SetSpecularCubeMap("textures\\engine\\default_SpecularCM.dds");
         // The arena's weapons are a random few of its records: the same few every run.
@@ -68,19 +72,22 @@ bool DrawArenas(const std::string& dataDir, int width, int height, int frames, b
         const int32_t emitters = g_World.emitterCount;
         if (!particles) g_World.emitterCount = 0;
         for (int step = 0; step < 100; ++step) g_World.StepPhysics(0.01f);
-        place(i);
-        std::vector<uint32_t> argb;
-        for (int frame = 0; frame < frames; ++frame) {
-            g_pDevice->BeginScene();
-            RenderScene();
-            g_pDevice->EndScene();
-            if (frame == frames - 1) g_pDevice->ReadPixels(argb);
-            g_pDevice->Present();
+        for (int shot = 0; shot < shots(i); ++shot) {
+            place(i, shot);
+            std::vector<uint32_t> argb;
+            for (int frame = 0; frame < frames; ++frame) {
+                g_pDevice->BeginScene();
+                RenderScene();
+                g_pDevice->EndScene();
+                if (frame == frames - 1) g_pDevice->ReadPixels(argb);
+                g_pDevice->Present();
+            }
+            Image img(width, height);
+            for (size_t p = 0; p < argb.size() && p < img.pixels.size(); ++p)
+                img.pixels[p] = {uint8_t(argb[p] >> 16), uint8_t(argb[p] >> 8), uint8_t(argb[p]),
+                                 255};
+            ok = take(i, shot, img) && ok;
         }
-        Image img(width, height);
-        for (size_t p = 0; p < argb.size() && p < img.pixels.size(); ++p)
-            img.pixels[p] = {uint8_t(argb[p] >> 16), uint8_t(argb[p] >> 8), uint8_t(argb[p]), 255};
-        ok = take(i, img) && ok;
         g_World.emitterCount = emitters;
         g_World.Unload();
         g_ResourceManager.ReleaseAll();
@@ -108,10 +115,9 @@ const CardView kCardViews[8] = {
     {{0, 2.1f, -6.8f}, {0, 1.3f, 2}},    // the test room
 };
 
-void PlaceCardCamera(int location, float aspect) {
+void PlaceCamera(const Vec3& eyeAt, const Vec3& lookAt, float aspect) {
     PlaceShotCamera(aspect);
-    const CardView& v = kCardViews[location];
-    const float eye[3] = {v.eye.x, v.eye.y, v.eye.z}, at[3] = {v.at.x, v.at.y, v.at.z};
+    const float eye[3] = {eyeAt.x, eyeAt.y, eyeAt.z}, at[3] = {lookAt.x, lookAt.y, lookAt.z};
     std::memcpy(g_Camera.eye, eye, sizeof eye);
     std::memcpy(g_Camera.lookAt, at, sizeof at);
     // Neither flight nor follow: the camera stays where it is put.
@@ -145,8 +151,9 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir) {
     if (!out.empty() && out[0] != '/' && getcwd(cwd, sizeof cwd))
         out = std::string(cwd) + "/" + out;
     return DrawArenas(
-        dataDir, width, height, 30, true, [&](int) { PlaceShotCamera(float(width) / height); },
-        [&](int i, const Image& shot) {
+        dataDir, width, height, 30, true, [](int) { return 1; },
+        [&](int, int) { PlaceShotCamera(float(width) / height); },
+        [&](int i, int, const Image& shot) {
             std::string name = std::string(kArenaFiles[i] + 5);
             return WritePng(out, name.substr(0, name.size() - 4) + ".png", shot);
         });
@@ -165,11 +172,40 @@ bool WriteLocationCards(const std::string& dir) {
     if (!root.empty() && root[0] != '/' && getcwd(cwd, sizeof cwd))
         root = std::string(cwd) + "/" + root;
     bool ok = DrawArenas(
-        root, width, height, 1, false, [&](int i) { PlaceCardCamera(i, float(width) / height); },
-        [&](int i, const Image& shot) {
+        root, width, height, 1, false, [](int) { return 1; },
+        [&](int i, int) {
+            PlaceCamera(kCardViews[i].eye, kCardViews[i].at, float(width) / height);
+        },
+        [&](int i, int, const Image& shot) {
             cards[i] = Shrink(shot, 400, 300);
             const std::string f = kLoadingPictures[i];
             return f.ends_with(".png") ? WritePng(root, f, shot) : WriteJpg(root, f, shot, 92);
         });
     return ok && WritePng(root, "textures/menu/locations.png", LocationSheet(&cards));
+}
+
+bool DrawArenaViews(const std::string& dir, const std::vector<ArenaView>& views,
+                    std::vector<Image>& out) {
+    // Drawn at the page's size, each view's frustum stretched over the whole frame, then
+    // shrunk to its own size.
+    const int width = 1280, height = 1024;
+    std::vector<std::vector<size_t>> byArena(8);
+    for (size_t v = 0; v < views.size(); ++v) byArena[size_t(views[v].location & 7)].push_back(v);
+    out.assign(views.size(), Image());
+    std::string root = dir;
+    char cwd[4096];
+    if (!root.empty() && root[0] != '/' && getcwd(cwd, sizeof cwd))
+        root = std::string(cwd) + "/" + root;
+    return DrawArenas(
+        root, width, height, 1, false, [&](int i) { return int(byArena[size_t(i)].size()); },
+        [&](int i, int k) {
+            const ArenaView& v = views[byArena[size_t(i)][size_t(k)]];
+            PlaceCamera(v.eye, v.at, float(v.width) / float(v.height));
+            g_Camera.fov = v.fov;
+        },
+        [&](int i, int k, const Image& shot) {
+            const size_t v = byArena[size_t(i)][size_t(k)];
+            out[v] = Shrink(shot, std::min(views[v].width, width), std::min(views[v].height, height));
+            return true;
+        });
 }

@@ -1,4 +1,4 @@
-// The story's comic slides: pages of inked panels set in the arenas, with captions, and the
+// The story's comic slides: pages of inked panels drawn from the arenas, with captions, and the
 // layers the slide show blends over them (speech balloons and sound words on clear ground).
 #include "makedata/FighterArt.h"
 #include "makedata/MakeData.h"
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -399,12 +400,24 @@ PoseShot PoseOf(char c) {
     }
 }
 
+// Where the fighters stand in each arena for the comic, which way the reader looks and how
+// wide: in the cage from inside its fence.
+struct Stage {
+    Vec3 at;
+    float yaw;  // degrees, 0 looking along +z
+    float fov = 30;
+};
+const Stage kStages[8] = {
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0},     {{0, 0, 0}, 0},
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1.5f}, 0, 56}, {{0, 0, 0}, 0},
+};
+
 // The two fighters posed where the panel's balloons expect them, drawn from their models in
 // flat comic tones and inked round.
 void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterModel& foe,
-             const char* pose) {
+             const char* pose, float fov) {
     // Pixels per metre, from the figure's height in the panel.
-    const float k = FigureSize(r) * 1.1f / 1.85f, fov = 30;
+    const float k = FigureSize(r) * 1.1f / 1.85f;
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     std::vector<FighterInScene> scene;
     for (int who = 0; who < 2; ++who) {
@@ -433,7 +446,71 @@ void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterM
         }
 }
 
-Image Page(const Slide& s, int index, const std::vector<FighterModel>& models) {
+
+// The arena seen through the figures' camera: the fighters stand on its floor at the stage.
+ArenaView PanelView(int arena, const Rect& r) {
+    const float k = FigureSize(r) * 1.1f / 1.85f;
+    const Stage& st = kStages[arena];
+    const float dist = r.h / (2 * k * std::tan(st.fov * kPi / 360));
+    const float y = (Ground(r) - (r.y + r.h / 2)) / k;
+    const float a = st.yaw * kPi / 180;
+    const Vec3 ahead{std::sin(a), 0, std::cos(a)};
+    const Vec3 at{st.at.x, st.at.y + y, st.at.z};
+    return {arena, at - ahead * dist, at, st.fov * kPi / 180, int(r.w), int(r.h)};
+}
+
+// A render made comic art: flat tones, ink on its edges and dots in its shadows.
+Image Toned(const Image& src) {
+    const int w = src.width, h = src.height;
+    std::vector<float> lum(size_t(w) * h), soft(size_t(w) * h);
+    for (size_t i = 0; i < lum.size(); ++i) {
+        const Rgba& p = src.pixels[i];
+        lum[i] = (0.3f * p.r + 0.59f * p.g + 0.11f * p.b) / 255;
+    }
+    auto L = [&](const std::vector<float>& v, int x, int y) {
+        return v[size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) sum += L(lum, x + dx, y + dy);
+            soft[size_t(y) * w + x] = sum / 9;
+        }
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba& p = src.at(x, y);
+            const float v = soft[size_t(y) * w + x];
+            const float tone = v < 0.16f ? 0.1f : v < 0.36f ? 0.3f : v < 0.6f ? 0.55f : 0.85f;
+            const float gray = (p.r + p.g + p.b) / 765.0f + 1e-3f;
+            Col c;
+            auto channel = [&](uint8_t ch) {
+                const float sat = gray + (ch / 255.0f - gray) * 1.35f;
+                return std::clamp(sat / gray * tone, 0.0f, 1.0f);
+            };
+            c = {channel(p.r), channel(p.g), channel(p.b), 1};
+            // Dots on a grid turned 45 degrees, larger the darker the tone.
+            const float period = 7;
+            const float u = (x + y) / (period * 1.41421356f), t = (x - y) / (period * 1.41421356f);
+            const float du = u - std::round(u), dt = t - std::round(t);
+            const float d = std::sqrt(du * du + dt * dt);
+            const float radius = 0.5f * std::sqrt(std::max(0.0f, 0.62f - v));
+            float ink = d < radius ? 0.55f : 0;
+            const float gx = L(soft, x + 1, y - 1) + 2 * L(soft, x + 1, y) + L(soft, x + 1, y + 1) -
+                             L(soft, x - 1, y - 1) - 2 * L(soft, x - 1, y) - L(soft, x - 1, y + 1);
+            const float gy = L(soft, x - 1, y + 1) + 2 * L(soft, x, y + 1) + L(soft, x + 1, y + 1) -
+                             L(soft, x - 1, y - 1) - 2 * L(soft, x, y - 1) - L(soft, x + 1, y - 1);
+            ink = std::max(ink, std::clamp((std::sqrt(gx * gx + gy * gy) - 0.35f) * 4, 0.0f, 1.0f));
+            c = {c.r + (kInkBlack.r - c.r) * ink, c.g + (kInkBlack.g - c.g) * ink,
+                 c.b + (kInkBlack.b - c.b) * ink, 1};
+            out.at(x, y) = {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255};
+        }
+    return out;
+}
+
+Image Page(const Slide& s, int index, const std::vector<FighterModel>& models,
+           const std::vector<const Image*>& backdrops) {
     Image img(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -444,7 +521,7 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models) {
     const std::vector<Rect> panels = Panels(s.layout);
     for (size_t p = 0; p < panels.size(); ++p) {
         const Rect& r = panels[p];
-        Place(img, ArenaScene(s.arena), r);
+        Place(img, *backdrops[p], r);
         auto darken = [&](float a) {
             for (int y = int(r.y); y < int(r.y + r.h); ++y)
                 for (int x = int(r.x); x < int(r.x + r.w); ++x) Blend(img, x, y, Hex(0x0A0C18), a);
@@ -455,7 +532,7 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models) {
         else if ((index + int(p)) % 3 == 2)
             darken(0.35f);
         const char* pose = s.poses[p] ? s.poses[p] : "00";
-        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose);
+        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose, kStages[s.arena].fov);
         if (s.unlit) darken(0.3f);
         PanelBorder(img, r);
     }
@@ -481,6 +558,15 @@ Image Layer(const Slide& s, bool second) {
 
 }  // namespace
 
+std::vector<ComicPanel> ComicPanels(const std::string& slide) {
+    std::vector<ComicPanel> out;
+    for (const Slide& s : kSlides)
+        if (slide == s.name)
+            for (const Rect& r : Panels(s.layout))
+                out.push_back({int(r.x), int(r.y), PanelView(s.arena, r)});
+    return out;
+}
+
 std::vector<ComicWords> ComicPageWords() {
     std::vector<ComicWords> out;
     for (const Slide& s : kSlides) {
@@ -495,6 +581,20 @@ std::vector<ComicWords> ComicPageWords() {
 
 bool WriteComicSlides(const std::string& dir) {
     const std::string folder = "textures/Komiks/";
+    // Every panel shape of every arena the pages show, drawn once.
+    std::vector<ArenaView> views;
+    std::map<std::pair<int, int>, size_t> viewOf;
+    for (const Slide& s : kSlides) {
+        const std::vector<Rect> panels = Panels(s.layout);
+        for (size_t p = 0; p < panels.size(); ++p) {
+            const auto key = std::make_pair(s.arena, s.layout * 4 + int(p));
+            if (viewOf.emplace(key, views.size()).second)
+                views.push_back(PanelView(s.arena, panels[p]));
+        }
+    }
+    std::vector<Image> backdrops;
+    if (!DrawArenaViews(dir, views, backdrops)) return false;
+    for (Image& b : backdrops) b = Toned(b);
     std::vector<PictureJob> jobs;
     const std::vector<FighterModel> models = BuildFighterModels();
     const std::vector<FighterModel>* cast = &models;
@@ -503,8 +603,11 @@ bool WriteComicSlides(const std::string& dir) {
         const std::string name = s.name;
         const bool jpg = name >= "slide_10" && name <= "slide_14";
         const Slide* slide = &s;
+        std::vector<const Image*> mine;
+        for (size_t p = 0; p < Panels(s.layout).size(); ++p)
+            mine.push_back(&backdrops[viewOf.at({s.arena, s.layout * 4 + int(p)})]);
         jobs.push_back({folder + name + (jpg ? ".jpg" : ".png"),
-                        [slide, index, cast] { return Page(*slide, index, *cast); }});
+                        [slide, index, cast, mine] { return Page(*slide, index, *cast, mine); }});
         // The layers the slide show blends over the page.
         if (s.a.text)
             jobs.push_back({folder + name + "_a.png", [slide] { return Layer(*slide, false); }});

@@ -26,10 +26,10 @@ bool WriteDataTree(const std::string& dir) {
         {"sounds", WriteSounds},
         {"intro video", WriteIntroVideo},
         {"menu art", WriteMenuArt},
-        {"comic slides", WriteComicSlides},
         {"arenas", WriteArenas},
         // Last: drawn from the arenas with everything they show.
         {"location cards", WriteLocationCards},
+        {"comic slides", WriteComicSlides},
     };
     bool ok = true;
     for (const Writer& w : writers) {

@@ -35,7 +35,8 @@ struct Image;
 Image DrawWeapon(int type, int width, int height, int supersample);
 // The menus' pictures: the control atlas, the cursor, the backgrounds and every screen's sheet.
 bool WriteMenuArt(const std::string& dir);
-// The story's comic slides and the layers blended over them.
+// The story's comic slides and the layers blended over them, drawn from the arenas of a tree
+// that holds everything else.
 bool WriteComicSlides(const std::string& dir);
 // The words drawn on a comic page: its caption and what is said in its balloons.
 struct ComicWords {
@@ -74,6 +75,22 @@ bool WriteArenaShots(const std::string& dataDir, const std::string& shotDir);
 // The loading pictures and the location screen's cards, drawn from the arenas of a tree that
 // holds everything else.
 bool WriteLocationCards(const std::string& dir);
+// A picture of an arena seen from eye toward at, fov the vertical angle in radians.
+struct ArenaView {
+    int location;
+    Vec3 eye, at;
+    float fov;
+    int width, height;
+};
+// Draws each view from the arenas of a tree that holds everything else, out[i] of views[i].
+bool DrawArenaViews(const std::string& dir, const std::vector<ArenaView>& views,
+                    std::vector<Image>& out);
+// Where each panel of a comic page (its name, "slide_04a") lies on it and what it shows.
+struct ComicPanel {
+    int x, y;
+    ArenaView view;
+};
+std::vector<ComicPanel> ComicPanels(const std::string& slide);
 // The side view of the shots, looking at the fighters' start marks.
 void PlaceShotCamera(float aspect);
 // The arena files makedata writes, in location order.

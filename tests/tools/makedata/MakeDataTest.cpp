@@ -1,3 +1,4 @@
+#include "makedata/Image.h"
 #include "makedata/MakeData.h"
 #include "TestSupport.h"
 
@@ -5,11 +6,13 @@
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <cmath>
@@ -109,6 +112,72 @@ TEST(MakeDataTree, EachPlacesCardIsItsLoadingPicture) {
             EXPECT_GT(apart / double(look.size()), 8) << "looks like " << loading[j];
         }
         looks.push_back(look);
+    }
+}
+
+
+// A comic page is drawn in the arena its story is set in: the blocks of each panel follow that
+// arena seen from the panel's camera more closely than any other arena seen from there.
+TEST(MakeDataTree, ComicPanelsShowTheirArenas) {
+    const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
+    ASSERT_FALSE(tree.empty());
+    for (const char* slide : {"slide_01.png", "slide_04a.png", "slide_06.png", "slide_07.png",
+                              "slide_09.png", "slide_19.png"}) {
+        SCOPED_TRACE(slide);
+        Picture page;
+        ASSERT_TRUE(page.Read(tree + "/textures/Komiks/" + slide));
+        const std::string name(slide, std::strchr(slide, '.'));
+        const std::vector<ComicPanel> panels = ComicPanels(name);
+        ASSERT_FALSE(panels.empty());
+        const ComicPanel& panel = panels.back();
+        std::vector<ArenaView> views;
+        for (int i = 0; i < 7; ++i) {
+            views.push_back(panel.view);
+            views.back().location = i;
+        }
+        std::vector<Image> seen;
+        ASSERT_TRUE(DrawArenaViews(tree, views, seen));
+        // Block means compared by their correlation, which the panel's toning and darkening
+        // keep.
+        auto correlation = [](const std::vector<double>& a, const std::vector<double>& b) {
+            double ma = 0, mb = 0;
+            for (size_t i = 0; i < a.size(); ++i) ma += a[i] / a.size(), mb += b[i] / b.size();
+            double ab = 0, aa = 0, bb = 0;
+            for (size_t i = 0; i < a.size(); ++i) {
+                ab += (a[i] - ma) * (b[i] - mb);
+                aa += (a[i] - ma) * (a[i] - ma);
+                bb += (b[i] - mb) * (b[i] - mb);
+            }
+            return ab / std::sqrt(aa * bb + 1e-9);
+        };
+        const int bw = panel.view.width / 12, bh = panel.view.height / 8;
+        std::vector<double> drawn;
+        for (int by = 0; by < 8; ++by)
+            for (int bx = 0; bx < 12; ++bx)
+                for (double m : page.Mean(panel.x + bx * bw, panel.y + by * bh, bw, bh))
+                    drawn.push_back(m);
+        std::vector<double> alike;
+        for (const Image& arena : seen) {
+            std::vector<double> blocks;
+            for (int by = 0; by < 8; ++by)
+                for (int bx = 0; bx < 12; ++bx) {
+                    double mean[3] = {};
+                    for (int y = by * bh; y < (by + 1) * bh; ++y)
+                        for (int x = bx * bw; x < (bx + 1) * bw; ++x) {
+                            mean[0] += arena.at(x, y).r;
+                            mean[1] += arena.at(x, y).g;
+                            mean[2] += arena.at(x, y).b;
+                        }
+                    for (double m : mean) blocks.push_back(m / (bw * bh));
+                }
+            alike.push_back(correlation(drawn, blocks));
+        }
+        const int own = panel.view.location;
+        for (int i = 0; i < 7; ++i) {
+            if (i == own) continue;
+            EXPECT_GT(alike[size_t(own)], alike[size_t(i)]) << "nearer arena " << i;
+        }
+        EXPECT_GT(alike[size_t(own)], 0.4);
     }
 }
 

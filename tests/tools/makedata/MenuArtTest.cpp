@@ -237,7 +237,9 @@ TEST_F(MenuArt, ChapterListLeavesTheWhiteLabelsOnTheWall) {
 namespace {
 
 TEST_F(MenuArt, EverySlideTheStoryLoadsCoversItsFullScreenSource) {
-    ASSERT_TRUE(WriteComicSlides(dir));
+    // The slides are drawn from the arenas of a whole tree.
+    const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
+    ASSERT_FALSE(tree.empty());
     const char* const names[] = {
         "slide_01.png",    "slide_01_a.png",  "slide_02.png",    "slide_02_a.png",
         "slide_03.png",    "slide_03_a.png",  "slide_03_b.png",  "slide_04.png",
@@ -252,20 +254,20 @@ TEST_F(MenuArt, EverySlideTheStoryLoadsCoversItsFullScreenSource) {
         "slide_16_a.png",  "slide_17_a.png",  "slide_18_a.png",  "slide_19_a.png"};
     for (const char* n : names) {
         int w = 0, h = 0, c = 0;
-        const std::string path = dir + "/textures/Komiks/" + n;
+        const std::string path = tree + "/textures/Komiks/" + n;
         ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &c)) << n;
         EXPECT_GE(w, 1280) << n;
         EXPECT_GE(h, 1024) << n;
     }
     // A layer is clear where the page below shows through.
-    EXPECT_EQ(Alpha(dir + "/textures/Komiks/slide_01_a.png", 5, 5), 0);
+    EXPECT_EQ(Alpha(tree + "/textures/Komiks/slide_01_a.png", 5, 5), 0);
     // Every layer says or shows something, all of it inside the frame's open middle.
     for (const char* n : names) {
         const std::string name = n;
         if (name.find("_a.") == std::string::npos && name.find("_b.") == std::string::npos)
             continue;
         int w = 0, h = 0, c = 0;
-        unsigned char* px = stbi_load((dir + "/textures/Komiks/" + name).c_str(), &w, &h, &c, 4);
+        unsigned char* px = stbi_load((tree + "/textures/Komiks/" + name).c_str(), &w, &h, &c, 4);
         ASSERT_NE(px, nullptr) << n;
         size_t inked = 0, outside = 0;
         for (int y = 0; y < h; ++y)
