@@ -54,12 +54,27 @@ void PanelBorder(Image& img, const Rect& r) {
         }
 }
 
-void Caption(Image& img, float x, float y, const std::u16string& text) {
-    const float w = float(text.size()) * 19 + 40;
-    SurfaceBox(img, x, y, w, 62, Surface::Tag, 2, 7);
+// The caption's box in the page's first panel, its lettering smaller where the line would
+// run past the panel's edge.
+struct CaptionFit {
+    Rect box;
+    int height;
+};
+CaptionFit FitCaption(const Rect& panel, const std::u16string& text) {
+    int h = 46;
+    while (h > 28 && LabelWidth(text, h, 700) + 40 > panel.w - 36) h -= 2;
+    const float w = std::min(float(LabelWidth(text, h, 700) + 40), panel.w - 36);
+    return {{panel.x + 18, panel.y + 18, w, 62}, h};
+}
+
+void Caption(Image& img, const Rect& panel, const std::u16string& text) {
+    const CaptionFit fit = FitCaption(panel, text);
+    const float x = fit.box.x, y = fit.box.y, w = fit.box.w;
+    SurfaceBox(img, x, y, w, fit.box.h, Surface::Tag, 2, 7);
     for (int yy = int(y) + 4; yy < int(y) + 58; ++yy)
         for (int xx = int(x) + 4; xx < int(x + w) - 4; ++xx) Blend(img, xx, yy, kCaption, 0.8f);
-    DrawLabel(img, text, x + 20, y + 8, 46, kInkBlack, Align::Left, 700);
+    DrawLabel(img, text, x + 20, y + 8 + (46 - fit.height) / 2.0f, fit.height, kInkBlack,
+              Align::Left, 700);
 }
 
 void Balloon(Image& img, float cx, float cy, float tx, float ty, const std::u16string& text) {
@@ -537,7 +552,7 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models,
         PanelBorder(img, r);
     }
     if (s.page.text) Speech(img, panels[size_t(s.page.panel)], s.page, s.page.panel == 0);
-    Caption(img, panels[0].x + 18, panels[0].y + 18, s.caption);
+    Caption(img, panels[0], s.caption);
     return img;
 }
 
@@ -570,7 +585,14 @@ std::vector<ComicPanel> ComicPanels(const std::string& slide) {
 std::vector<ComicWords> ComicPageWords() {
     std::vector<ComicWords> out;
     for (const Slide& s : kSlides) {
-        ComicWords w{s.name, s.caption, {}};
+        const Rect first = Panels(s.layout)[0];
+        const CaptionFit fit = FitCaption(first, s.caption);
+        ComicWords w{s.name,
+                     s.caption,
+                     {},
+                     fit.box.x + 20 + float(LabelWidth(s.caption, fit.height, 700)),
+                     fit.box.x + fit.box.w,
+                     first.x + first.w};
         for (const Line* l : {&s.a, &s.page})
             if (l->text) w.said.push_back(l->text);
         if (s.b) w.said.push_back(s.b);

@@ -43,6 +43,10 @@ struct ComicWords {
     std::string slide;  // "slide_04a"
     std::u16string caption;
     std::vector<std::u16string> said;
+    // Where the caption's lettering and its box end, and the right edge of its panel.
+    float captionTextRight;
+    float captionBoxRight;
+    float panelRight;
 };
 std::vector<ComicWords> ComicPageWords();
 // Only the pictures named by their data paths ("textures/menu/controls.png").

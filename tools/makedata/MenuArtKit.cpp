@@ -227,6 +227,12 @@ void Stroke(Image& img, float x0, float y0, float x1, float y1, float width, Col
            });
 }
 
+int LabelWidth(const std::u16string& text, int height, int weight) {
+    const std::u32string wide(text.begin(), text.end());
+    TextCoverage g;
+    return GfxRasterizeText(wide, kUIFontFace, weight, height, 0, g) ? g.width : 0;
+}
+
 int DrawLabel(Image& img, const std::u16string& text, float x, float y, int height, Col c,
               Align align, int weight, float shadow) {
     const std::u32string wide(text.begin(), text.end());

@@ -42,7 +42,10 @@ enum class Align { Left, Center, Right };
 int DrawLabel(Image& img, const std::u16string& text, float x, float y, int height, Col c,
               Align align = Align::Left, int weight = 1000, float shadow = 0);
 
-// A painted picture of an arena (0..7), 400 x 300, for the comic's backgrounds.
+// The width DrawLabel would draw the text at.
+int LabelWidth(const std::u16string& text, int height, int weight = 1000);
+
+// A painted picture of an arena (0..7), 400 x 300.
 Image ArenaScene(int location);
 // The location screen's sheet: its board and the 400 x 300 cards of the eight places, painted
 // when no cards are given.

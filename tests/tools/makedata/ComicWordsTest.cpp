@@ -85,4 +85,12 @@ TEST(ComicWords, ChapterTitlesNameTheirFirstFightsArena) {
     }
 }
 
+TEST(ComicWords, EveryCaptionStaysInsideItsPanel) {
+    for (const ComicWords& page : ComicPageWords()) {
+        SCOPED_TRACE(page.slide);
+        EXPECT_LT(page.captionTextRight, page.captionBoxRight - 10);
+        EXPECT_LE(page.captionBoxRight, page.panelRight - 18);
+    }
+}
+
 }  // namespace
