@@ -141,6 +141,8 @@ TEST_F(ShellTest, IntroEndsOnEscapeOrOnAQuit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_GameState = StateIntro;
+        // The start kept the idle player of its unplayable clip.
+        delete g_VideoPlayer;
         g_VideoPlayer = new CVideoPlayer(g_hWnd);
         c.before();
         bool toMenus;

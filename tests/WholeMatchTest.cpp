@@ -90,6 +90,8 @@ protected:
         end.health[0] = fighters[0]->health;
         end.health[1] = fighters[1]->health;
         end.profile = *g_Profiles.GetProfile(-1);
+        // Back to the menus as the shell goes, so that the next match loads on a clean world.
+        ExitToMenu();
         return end;
     }
 };

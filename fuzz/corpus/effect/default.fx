@@ -32,18 +32,22 @@ in vec3 vNormal;
 in vec3 vView;
 in vec4 vColor;
 void main() {
-    vec4 base = texture(texL0, vTex0);
+    vec4 base = gfxTexture0(texL0, vTex0);
     vec3 light = texture(texL1, vTex1).rgb;
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     vec3 r = reflect(normalize(vView + vec3(0.0, 0.0, 1e-5)), n);
     vec3 shine = texture(texL3, r).rgb * texture(texL2, vTex0).r * 0.35;
-    oColor = vec4(base.rgb * light + shine, base.a * vColor.a);
+    // Particles fade through the texture factor: in with its brightness, out with its alpha
+    // as it rises late in their life. Meshes draw with white and alpha 0.
+    float fade = dot(gfxTextureFactor.rgb, vec3(1.0 / 3.0)) * (1.0 - gfxTextureFactor.a);
+    oColor = vec4(base.rgb * light + shine, base.a * vColor.a * fade);
 }
 %}
 technique Lightmapped {
     pass P0 {
         VertexShader = StaticVS;
         PixelShader = StaticPS;
+        TextureFactor = 0x00FFFFFF;
         AlphaTestEnable = true;
         AlphaFunc = Greater;
         AlphaRef = 8;

@@ -12,7 +12,7 @@ void main() {
 fragment MenuPS %{
 in vec2 vTex;
 void main() {
-    vec4 c = texture(texL0, vTex);
+    vec4 c = gfxTexture0(texL0, vTex);
     float grey = dot(c.rgb, vec3(0.3, 0.59, 0.11)) * 0.55;
     oColor = vec4(vec3(grey), c.a);
 }

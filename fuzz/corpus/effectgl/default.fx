@@ -32,7 +32,7 @@ in vec3 vNormal;
 in vec3 vView;
 in vec4 vColor;
 void main() {
-    vec4 base = texture(texL0, vTex0);
+    vec4 base = gfxTexture0(texL0, vTex0);
     vec3 light = texture(texL1, vTex1).rgb;
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     vec3 r = reflect(normalize(vView + vec3(0.0, 0.0, 1e-5)), n);
