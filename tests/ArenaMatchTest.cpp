@@ -20,16 +20,7 @@ class ArenaMatchTest : public ShellMatchFixture, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         ShellMatchFixture::SetUp();
-        const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
-        ASSERT_FALSE(tree.empty());
-        // The shared tree stays untouched: the game's config and profiles stay in this test's
-        // folder, which sees the tree through links; without the intro clip the shell goes
-        // straight to the menus.
-        for (const auto& e : std::filesystem::directory_iterator(tree)) {
-            const std::string name = e.path().filename().string();
-            if (name == "lg.iva" || name.starts_with(".")) continue;
-            std::filesystem::create_symlink(e.path(), name);
-        }
+        ASSERT_TRUE(LinkGeneratedDataTree());
     }
 };
 

@@ -98,13 +98,7 @@ class GeneratedArenaTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
-        ASSERT_FALSE(tree.empty());
-        for (const auto& e : std::filesystem::directory_iterator(tree)) {
-            const std::string name = e.path().filename().string();
-            if (name == "lg.iva" || name.starts_with(".")) continue;
-            std::filesystem::create_symlink(e.path(), name);
-        }
+        ASSERT_TRUE(LinkGeneratedDataTree());
         savedVideo = g_VideoSettings;
         g_VideoSettings.dynamicObjects = 1;
         g_VideoSettings.arenaWeapons = 1;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "makedata/MakeData.h"
 #include "platform/sys/Sys.h"
 
 #include <sys/file.h>
@@ -60,6 +61,17 @@ std::string GeneratedOnce(const char* name, bool (*write)(const std::string& dir
     flock(lock, LOCK_UN);
     close(lock);
     return ok ? dir : "";
+}
+
+bool LinkGeneratedDataTree() {
+    const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
+    if (tree.empty()) return false;
+    for (const auto& e : std::filesystem::directory_iterator(tree)) {
+        const std::string name = e.path().filename().string();
+        if (name == "lg.iva" || name.starts_with(".")) continue;
+        std::filesystem::create_symlink(e.path(), name);
+    }
+    return true;
 }
 
 ScopedWorkingDir::ScopedWorkingDir() {

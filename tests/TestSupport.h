@@ -16,6 +16,11 @@ void RemoveTestDir(const std::string& dir);
 // process to ask writes it, the others wait for it and share it. Empty when writing failed.
 std::string GeneratedOnce(const char* name, bool (*write)(const std::string& dir));
 
+// Links every file of the generated data tree into the working folder, which keeps the game's
+// config and profiles apart from the shared tree; without the intro clip the shell goes straight
+// to the menus. False when the tree could not be written.
+bool LinkGeneratedDataTree();
+
 // A new empty folder as the working folder for the life of the object; removed afterwards.
 class ScopedWorkingDir {
 public:
