@@ -105,7 +105,7 @@ struct CardView {
     Vec3 eye, at;
 };
 const CardView kCardViews[8] = {
-    {{-12, 2.6f, -7}, {6, 1.4f, 7}},     // the hall toward the press and the windows
+    {{-13, 2.6f, -1}, {6, 1.4f, 8}},     // the hall toward the press and the windows
     {{-12, 3.2f, -6}, {5, 0.6f, 8}},     // across the pool
     {{-1, 2.0f, -4}, {0.5f, 1.6f, 11}},  // the stacked wrecks
     {{2, 2.0f, -7}, {-1, 3.0f, 12}},     // the concrete frame in its scaffolding
