@@ -295,10 +295,13 @@ public:
         e.life = life;
         e.lifeSpread = life * 0.25f;
         e.movingCount = count;
-        e.alphaLateStart = 0.6f;
-        e.alphaFadeInEnd = 0.15f;
+        // The effect shows brightness x (1 - alpha): the brightness fades a particle in, the
+        // alpha, rising over the whole life, out. An alpha late phase starting mid-life would
+        // hide the particle until then, since the alpha stands at 1 before it.
+        e.alphaLateStart = 0;
+        e.alphaFadeInEnd = 1;
         e.brightnessFadeInEnd = 0.15f;
-        e.brightnessFadeOutStart = 0.7f;
+        e.brightnessFadeOutStart = 1;
         e.randomStartAngle = 1;
         e.turningMode = 2;
         e.angularSpeed = 0.4f;
@@ -311,16 +314,16 @@ public:
         const char* texture;
         int count;
         float life, dirSpread, speed, speedSpread, size, sizeSpread, growth, wind, gravity;
-        float alphaLate, brightIn, brightOut;
+        float brightIn;
     };
     static constexpr ParticleKind kSmoke = {"smoke", 30,   4,     0.25f,  0.6f, 0.2f,  0.5f,
-                                            0.15f,   0.5f, 0.15f, -0.05f, 0.6f, 0.15f, 0.7f};
+                                            0.15f,   0.5f, 0.15f, -0.05f, 0.15f};
     static constexpr ParticleKind kSteam = {"steam", 24,   1.6f, 0.15f, 1.6f, 0.4f,  0.25f,
-                                            0,       0.7f, 0.3f, -0.2f, 0.6f, 0.15f, 0.7f};
+                                            0,       0.7f, 0.3f, -0.2f, 0.15f};
     static constexpr ParticleKind kDust = {"dust", 30,   6,    1, 0.1f, 0,    0.6f,
-                                           0.3f,   0.2f, 0.4f, 0, 0.5f, 0.3f, 0.5f};
+                                           0.3f,   0.2f, 0.4f, 0, 0.3f};
     static constexpr ParticleKind kSparks = {"spark", 40, 0.8f, 0.8f, 2.5f, 1,     0.06f,
-                                             0.02f,   0,  0,    6,    0.7f, 0.02f, 0.4f};
+                                             0.02f,   0,  0,    6,    0.02f};
     ArenaEmitterRecord& Emit(const ParticleKind& k, Vec3 at, Vec3 dir, Vec3 spread) {
         ArenaEmitterRecord& e = Emitter(k.texture, at, k.count, k.life);
         const float d[3] = {dir.x, dir.y, dir.z}, p[3] = {spread.x, spread.y, spread.z};
@@ -334,9 +337,7 @@ public:
         e.growth = k.growth;
         e.windCoupling = k.wind;
         e.gravity = k.gravity;
-        e.alphaLateStart = k.alphaLate;
         e.brightnessFadeInEnd = k.brightIn;
-        e.brightnessFadeOutStart = k.brightOut;
         return e;
     }
     void Smoke(Vec3 at) { Emit(kSmoke, at, {0, 1, 0}, {0.15f, 0, 0.15f}); }
@@ -525,8 +526,6 @@ bool Basen(const std::string& dir) {
     mist.growth = 0.15f;
     mist.windCoupling = 0.05f;
     mist.brightnessFadeInEnd = 0.35f;
-    mist.brightnessFadeOutStart = 0.5f;
-    mist.alphaLateStart = 0.5f;
     a.Light({-0.4f, 1, -0.2f}, {0.65f, 0.68f, 0.7f});
     a.Fog(150, 170, 180, 12, 48);
     a.Sound("hall.ogg", {0, 4, 6}, 0.35f, 0, 0, 4, 8);

@@ -153,6 +153,36 @@ TEST_F(GeneratedArenas, RollingCartCreaksAndACartAtRestIsSilent) {
     EXPECT_GT(carts, 0);
 }
 
+// A particle shows through its life: it fades in (a spark at once), stays seen through the
+// middle and fades out, with no step of its opacity from one hundredth of its life to the next.
+TEST_F(GeneratedArenas, EveryEmittersParticlesFadeInStayAndFadeOut) {
+    int emitters = 0;
+    for (const char* file : kArenaFiles) {
+        ArenaFile a;
+        ASSERT_EQ(ReadArenaFile(file, a), kOk) << file;
+        for (size_t i = 0; i < a.emitters.size(); ++i) {
+            SCOPED_TRACE(std::string(file) + " emitter " + std::to_string(i));
+            ++emitters;
+            CParticleEmitter e(a.emitters[i]);
+            CParticle& p = e.particles[0];
+            p.Spawn(&e);
+            const float step = p.totalLife / 100;
+            int last = p.Fade(), least = 255, steepest = 0;
+            for (int age = 1; age < 100; ++age) {
+                p.Update(step);
+                const int fade = p.Fade();
+                if (age > 10) steepest = std::max(steepest, std::abs(fade - last));
+                if (age >= 20 && age <= 70) least = std::min(least, fade);
+                last = fade;
+            }
+            EXPECT_GE(least, 64) << "seen through the middle of its life";
+            EXPECT_LE(steepest, 32) << "no jump in its opacity";
+            EXPECT_LE(last, 32) << "faded out by its end";
+        }
+    }
+    EXPECT_GT(emitters, 0);
+}
+
 TEST_F(GeneratedArenas, WeaponsLieOnTheFloorEachInAPlaceOfItsOwn) {
     ASSERT_TRUE(WriteWeapons(dir));
     for (const char* file : kArenaFiles) {
