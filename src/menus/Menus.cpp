@@ -5,6 +5,8 @@
 #include "engine/sound/GameAudio.h"
 #include "ui/MenuManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -119,6 +121,14 @@ void UIMenuManager::RunMessage() {
 
 bool UIMenuManager::IsStoryOrCredits(const UIMenu* screen) const {
     return screen && (screen == menuStory || screen == menuCredits);
+}
+
+int UIMenuManager::HudBottom() const {
+    if (!menuHUD || std::find(stack.begin(), stack.end(), menuHUD) == stack.end()) return 0;
+    float bottom = 0;
+    for (const UIControl* c : menuHUD->controls)
+        if (c->IsVisible()) bottom = std::max(bottom, c->GetY() + c->GetHeight());
+    return int(std::ceil(bottom * g_UIScaleY));
 }
 
 bool UIMenuManager::IsHud(const UIMenu* screen) const {

@@ -27,6 +27,7 @@ const RenderOverlaySource kMenuOverlay = {
     [] {
         if (g_MenuManager) g_MenuManager->DrawInGame();
     },
+    [] { return g_MenuManager ? g_MenuManager->HudBottom() : 0; },
 };
 const bool kMenuOverlaySet = (SetRenderOverlay(&kMenuOverlay), true);
 const bool kLoadingScreenSet = (SetLoadingScreen(&kLoadingScreen), true);

@@ -54,6 +54,8 @@ public:
     void DrawInGame();
     // Whether the top screen hides the match scene.
     bool IsBackgroundShown() const;
+    // The lowest screen row the HUD's shown controls reach; 0 when no HUD shows.
+    int HudBottom() const;
     void SetFadeColor(float a, float r, float g, float b);
     void OnLostDevice();
     void OnResetDevice();

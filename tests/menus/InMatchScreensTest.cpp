@@ -110,6 +110,55 @@ TEST_F(InMatch, PracticeShowsNothing) {
     }
 }
 
+struct ScreenSize {
+    int width, height;
+};
+
+class InMatchSized : public InMatch, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    int Width() const override { return GetParam().width; }
+    int Height() const override { return GetParam().height; }
+};
+
+// The renderer's hint is drawn first, so whatever the HUD draws over it hides it; with the
+// HUD hidden, as in practice, it keeps the top left corner.
+TEST_P(InMatchSized, TheHelpHintIsClearOfTheHud) {
+    for (int32_t mode : {GameModeQuickOnePlayer, GameModeSurvival, GameModePracticeOnePlayer}) {
+        g_GameSettings.mode = mode;
+        Frame();
+        SCOPED_TRACE(mode);
+        const TextRect hint = HelpTextRect();
+        ASSERT_GT(hint.bottom, hint.top);
+        ASSERT_GT(hint.right, hint.left);
+        int shown = 0;
+        for (UIControl* c : m->menuHUD->controls) {
+            if (!c->IsVisible()) continue;
+            ++shown;
+            const float left = c->GetX() * g_UIScaleX, right = left + c->GetWidth() * g_UIScaleX;
+            const float top = c->GetY() * g_UIScaleY, bottom = top + c->GetHeight() * g_UIScaleY;
+            EXPECT_TRUE(hint.right <= left || hint.left >= right || hint.bottom <= top ||
+                        hint.top >= bottom)
+                << "hint " << hint.left << "," << hint.top << " - " << hint.right << ","
+                << hint.bottom << " under a control at " << left << "," << top << " - " << right
+                << "," << bottom;
+        }
+        if (mode == GameModePracticeOnePlayer) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_EQ(hint.top, 10);
+        } else {
+            EXPECT_GT(shown, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InMatchSized,
+                         ::testing::Values(ScreenSize{640, 480}, ScreenSize{800, 600},
+                                           ScreenSize{1024, 768}, ScreenSize{1280, 1024}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 TEST_F(InMatch, EscapeOpensThePauseMenuF1TheHelp) {
     Tap(kEscape);
     EXPECT_EQ(m->Top(), m->menuGame);

@@ -119,6 +119,32 @@ TEST_F(Video, DuringAMatchOnlyTheFilterAndShadowsStayEditable) {
     EXPECT_EQ(s->worldOption->enabled, 1);
 }
 
+// A stored quality divides the textures by 2 to its power, so 0 is the sharpest: the names
+// shown must rise as the stored value falls.
+TEST_F(Video, EachQualityShowsTheNameOfWhatItLoads) {
+    struct Case {
+        int world, shadows;
+        const char16_t *worldName, *shadowName;
+    } cases[] = {{0, 0, u"Very high", u"Very high"},
+                 {1, 1, u"High", u"Medium"},
+                 {2, 2, u"Medium", u"Low"},
+                 {3, 2, u"Low", u"Low"}};
+    VideoSettings& v = g_VideoSettings;
+    for (const Case& c : cases) {
+        v.worldTextureQuality = v.fighterTextureQuality = c.world;
+        v.shadowTextureQuality = c.shadows;
+        s->ReadSettings();
+        Frame();
+        SCOPED_TRACE(c.world);
+        auto shown = [](const UIOption* o) {
+            return std::u16string(o->list->GetText(o->list->selected));
+        };
+        EXPECT_EQ(shown(s->worldOption), c.worldName);
+        EXPECT_EQ(shown(s->fighterOption), c.worldName);
+        EXPECT_EQ(shown(s->shadowOption), c.shadowName);
+    }
+}
+
 TEST_F(Video, DamagedValuesReachTheScreenAndApplyStoresListedOnes) {
     VideoSettings& v = g_VideoSettings;
     v.worldTextureQuality = 9;

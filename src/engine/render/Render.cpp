@@ -340,10 +340,27 @@ void RenderFade() {
     DrawOverlayPass(kFadePass, factor, std::tan(g_View.fov / 2) + 0.1f);
 }
 
+namespace {
+
+constexpr const char16_t* kHelpText = u"Help [F1]";
+
+TextRect HelpTextBox() {
+    const int top = 10 + (g_overlay && g_overlay->topCovered ? g_overlay->topCovered() : 0);
+    return {10, top, g_VideoSettings.width - 10, g_VideoSettings.height - 10};
+}
+
+}  // namespace
+
+TextRect HelpTextRect() {
+    TextRect r = HelpTextBox();
+    if (g_pFont) g_pFont->DrawText(kHelpText, -1, r, kTextCalcRect, 0);
+    return r;
+}
+
 void DrawHelpText() {
     if (!g_pFont) return;
-    TextRect r{10, 10, g_VideoSettings.width - 10, g_VideoSettings.height - 10};
-    g_pFont->DrawText(u"Help [F1]", -1, r, 0, 0xFFFFFFFFu);
+    TextRect r = HelpTextBox();
+    g_pFont->DrawText(kHelpText, -1, r, 0, 0xFFFFFFFFu);
 }
 
 void RenderFrame() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Font.h"
 #include "platform/math/Math3D.h"
 #include "platform/sys/Result.h"
 #include "platform/window/Window.h"
@@ -42,6 +43,9 @@ void RenderShadows();
 void DrawShadows(const ShadowVolume& volumes);
 void RenderFade();
 void DrawHelpText();
+// Where the "Help [F1]" hint's text lies on the screen: at the top left, below what the
+// overlays draw there.
+TextRect HelpTextRect();
 // Clears the back buffer to black and shows it.
 void ClearAndPresent();
 // Depth testing on with writes, less-or-equal.
@@ -72,6 +76,8 @@ struct RenderSceneSource {
 struct RenderOverlaySource {
     bool (*hidesScene)();
     void (*draw)();
+    // The lowest screen row the overlays draw at the top of the screen; 0 when none.
+    int (*topCovered)();
 };
 void SetRenderScene(const RenderSceneSource* scene);
 void SetRenderOverlay(const RenderOverlaySource* overlay);
