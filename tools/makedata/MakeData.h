@@ -47,6 +47,13 @@ struct ComicWords {
     float captionTextRight;
     float captionBoxRight;
     float panelRight;
+    // Each balloon's outline and lettering, and the panel it is drawn in.
+    struct Balloon {
+        float left, top, right, bottom;
+        float textLeft, textRight;
+        float panelLeft, panelTop, panelRight, panelBottom;
+    };
+    std::vector<Balloon> balloons;
 };
 std::vector<ComicWords> ComicPageWords();
 // Only the pictures named by their data paths ("textures/menu/controls.png").

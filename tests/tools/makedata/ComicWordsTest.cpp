@@ -94,3 +94,21 @@ TEST(ComicWords, EveryCaptionStaysInsideItsPanel) {
 }
 
 }  // namespace
+
+TEST(ComicWords, EveryBalloonStaysInsideItsPanelAndHoldsItsLine) {
+    size_t balloons = 0;
+    for (const ComicWords& page : ComicPageWords()) {
+        SCOPED_TRACE(page.slide);
+        for (const ComicWords::Balloon& b : page.balloons) {
+            ++balloons;
+            EXPECT_GE(b.left, b.panelLeft);
+            EXPECT_LE(b.right, b.panelRight);
+            EXPECT_GE(b.top, b.panelTop);
+            EXPECT_LE(b.bottom, b.panelBottom);
+            // The lettering clear of the ink at both ends.
+            EXPECT_GE(b.textLeft, b.left + 30);
+            EXPECT_LE(b.textRight, b.right - 30);
+        }
+    }
+    EXPECT_GE(balloons, 20u);
+}
