@@ -445,18 +445,36 @@ struct Stage {
     Vec3 at;
     float yaw;  // degrees, 0 looking along +z
     float fov = 30;
+    // The farthest the camera may stand back from the fighters, metres (0: no limit); a tall
+    // panel that would need more is drawn wider instead.
+    float reach = 0;
 };
 const Stage kStages[8] = {
-    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0},     {{0, 0, 0}, 0},
-    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1.5f}, 0, 56}, {{0, 0, 0}, 0},
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0},
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1.5f}, 0, 56, kCageFenceApothem + 1.5f - 0.5f},
+    {{0, 0, 0}, 0},
 };
+
+// Pixels per metre of the fighters' plane in a panel, from the figure's height in it.
+float PanelScale(const Rect& r) {
+    return FigureSize(r) * 1.1f / 1.85f;
+}
+
+// The panel's vertical view angle in degrees: the stage's, or wider where the stage's would
+// put the camera beyond its reach.
+float PanelFov(int arena, const Rect& r) {
+    const Stage& st = kStages[arena];
+    const float k = PanelScale(r);
+    const float dist = r.h / (2 * k * std::tan(st.fov * kPi / 360));
+    if (st.reach <= 0 || dist <= st.reach) return st.fov;
+    return 2 * std::atan(r.h / (2 * k * st.reach)) * 180 / kPi;
+}
 
 // The two fighters posed where the panel's balloons expect them, drawn from their models in
 // flat comic tones and inked round.
 void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterModel& foe,
              const char* pose, float fov) {
-    // Pixels per metre, from the figure's height in the panel.
-    const float k = FigureSize(r) * 1.1f / 1.85f;
+    const float k = PanelScale(r);
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     std::vector<FighterInScene> scene;
     for (int who = 0; who < 2; ++who) {
@@ -488,14 +506,15 @@ void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterM
 
 // The arena seen through the figures' camera: the fighters stand on its floor at the stage.
 ArenaView PanelView(int arena, const Rect& r) {
-    const float k = FigureSize(r) * 1.1f / 1.85f;
+    const float k = PanelScale(r);
     const Stage& st = kStages[arena];
-    const float dist = r.h / (2 * k * std::tan(st.fov * kPi / 360));
+    const float fov = PanelFov(arena, r);
+    const float dist = r.h / (2 * k * std::tan(fov * kPi / 360));
     const float y = (Ground(r) - (r.y + r.h / 2)) / k;
     const float a = st.yaw * kPi / 180;
     const Vec3 ahead{std::sin(a), 0, std::cos(a)};
     const Vec3 at{st.at.x, st.at.y + y, st.at.z};
-    return {arena, at - ahead * dist, at, st.fov * kPi / 180, int(r.w), int(r.h)};
+    return {arena, at - ahead * dist, at, fov * kPi / 180, int(r.w), int(r.h)};
 }
 
 // A render made comic art: flat tones, ink on its edges and dots in its shadows.
@@ -571,7 +590,7 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models,
         else if ((index + int(p)) % 3 == 2)
             darken(0.35f);
         const char* pose = s.poses[p] ? s.poses[p] : "00";
-        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose, kStages[s.arena].fov);
+        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose, PanelFov(s.arena, r));
         if (s.unlit) darken(0.3f);
         PanelBorder(img, r);
     }

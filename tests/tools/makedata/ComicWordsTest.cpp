@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -111,4 +112,19 @@ TEST(ComicWords, EveryBalloonStaysInsideItsPanelAndHoldsItsLine) {
         }
     }
     EXPECT_GE(balloons, 20u);
+}
+
+// The cage's pages look at the fight from inside its fence, however tall the panel.
+TEST(ComicPanels, EveryCagePanelLooksFromInsideTheFence) {
+    size_t cage = 0;
+    for (const ComicWords& page : ComicPageWords())
+        for (const ComicPanel& panel : ComicPanels(page.slide)) {
+            if (panel.view.location != LocationKlatka) continue;
+            SCOPED_TRACE(page.slide + " at " + std::to_string(panel.x));
+            ++cage;
+            const float out = std::hypot(panel.view.eye.x, panel.view.eye.z);
+            EXPECT_LT(out, kCageFenceApothem - 0.3f);
+            EXPECT_LT(panel.view.fov, 1.6f) << "no fish-eye";
+        }
+    EXPECT_GE(cage, 20u);
 }
