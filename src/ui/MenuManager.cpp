@@ -285,6 +285,11 @@ void UIMenuManager::DrawCursor() {
     cursorImage->Draw();
 }
 
+void UIMenuManager::DrawFade() {
+    fadeImage->Tick();
+    fadeImage->Draw();
+}
+
 void UIMenuManager::Update() {
     if (!g_pDevice) return;
     if (g_DeviceLost) {
@@ -308,9 +313,13 @@ void UIMenuManager::Update() {
     UICover cover;
     if (top) top->CoverBackground(cover);
     if (!cover.All()) DrawBackground(&cover);
-    const bool fades = IsStoryOrCredits(top);
-    if (top && messagePending) {
+    bool fades = IsStoryOrCredits(top);
+    const bool message = top && messagePending;
+    if (message) {
         top->DrawControls();
+        // Under the box, or a story's black would hide it.
+        if (fades) DrawFade();
+        fades = false;
         RunMessage();
     } else if (top) {
         top->Update();
@@ -320,12 +329,9 @@ void UIMenuManager::Update() {
         // A screen quit the game: nothing of the menus is left to draw.
         DeleteScreens();
     } else {
-        if (fades) {
-            fadeImage->Tick();
-            fadeImage->Draw();
-        }
+        if (fades) DrawFade();
         UIMenu* now = Top();
-        if (!IsStoryOrCredits(now)) DrawCursor();
+        if (message || !IsStoryOrCredits(now)) DrawCursor();
     }
     g_pDevice->EndScene();
     if (g_pDevice->Present() == kDeviceLost) g_DeviceLost = 1;

@@ -111,6 +111,7 @@ private:
     bool IsStoryOrCredits(const UIMenu* screen) const;
     bool IsHud(const UIMenu* screen) const;
     void DrawCursor();
+    void DrawFade();
     // Leaves out the cells the cover marks.
     void DrawBackground(const UICover* cover = nullptr);
     // The message box's frame over the screen just drawn.

@@ -60,6 +60,7 @@ protected:
     std::vector<std::string> Pictures() const override {
         auto p = MenuFixture::Pictures();
         p.push_back("textures/Komiks/ramka.png");
+        p.push_back("textures/menu/ok.png");
         return p;
     }
     void SetUp() override {
@@ -517,6 +518,42 @@ TEST_F(MenuStoryTest, ALostFirstFightEndsTheShowAndTheNextContinueStartsAgain) {
     story->Show();
     Frame();
     EXPECT_EQ(NameOf(story->layerA), "slide_01");
+}
+
+TEST_F(MenuStoryTest, AStoryFightThatCannotLoadSaysWhyOverTheBlackAndKeepsTheStory) {
+    // Nothing of a match in the folder, and no system message box under the offscreen driver.
+    struct Case {
+        int32_t progress;
+        int fightStep;
+    } cases[] = {{0, 3}, {1, 13}, {4, 16}, {9, 21}, {12, 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        Profile()->storyProgress = c.progress;
+        Profile()->storyDifficulty = 2;
+        UIMenu* below = g_MenuManager->Top();
+        At(c.fightStep);
+        Frame();
+        ASSERT_TRUE(g_MenuManager->MessageShown());
+        EXPECT_EQ(g_GameState, StateMenus);
+        EXPECT_EQ(g_GameSettings.winner, 0);
+        MoveMouse(900, 650);
+        Frame();
+        // The box and the cursor stand above the show's black.
+        const uint32_t box = Pixel(262, 300), cursor = Pixel(902, 656), beside = Pixel(960, 700);
+        EXPECT_GT(Red(box) + Green(box) + Blue(box), 60) << std::hex << box;
+        EXPECT_NE(cursor, beside) << std::hex << cursor;
+        EXPECT_EQ(Red(beside) + Green(beside) + Blue(beside), 0) << std::hex << beside;
+        MoveMouse(500, 390);
+        Click();
+        EXPECT_FALSE(g_MenuManager->MessageShown());
+        Frames(3);
+        // A fight never fought is neither won nor counted.
+        EXPECT_FALSE(OnStack(story));
+        EXPECT_EQ(g_MenuManager->Top(), below);
+        EXPECT_EQ(Profile()->storyProgress, c.progress);
+        EXPECT_EQ(Profile()->points, 0);
+        EXPECT_EQ(Profile()->fights[0], 0);
+    }
 }
 
 TEST_F(MenuStoryTest, ADamagedStoryProgressInTheProfileFileDrawsAndResponds) {

@@ -762,10 +762,9 @@ bool Klatka(const std::string& dir) {
     a.lighting.ambient = {0.08f, 0.08f, 0.1f};
     // The mat and the eight fence panels of the cage around it.
     a.Deco({-4, 0.005f, -4}, {4, 0.02f, 4}, Surface::Mat, 8, 8);
-    const float apothem = 3.7f;
     for (int i = 0; i < 8; ++i) {
         float angle = kHalfPi / 2 * i;
-        a.Fence(apothem * std::sin(angle), apothem * std::cos(angle), angle);
+        a.Fence(kCageFenceApothem * std::sin(angle), kCageFenceApothem * std::cos(angle), angle);
     }
     // Stepped stands all round.
     for (int step = 0; step < 4; ++step) {

@@ -77,8 +77,21 @@ void Caption(Image& img, const Rect& panel, const std::u16string& text) {
               Align::Left, 700);
 }
 
-void Balloon(Image& img, float cx, float cy, float tx, float ty, const std::u16string& text) {
-    const float w = float(text.size()) * 17 + 70, h = 96;
+// A balloon's width and lettering: the letters smaller where the line would not fit the panel.
+struct BalloonFit {
+    float w;
+    int height;
+};
+constexpr float kBalloonH = 96, kBalloonInk = 6;
+BalloonFit FitBalloon(const std::u16string& text, float panelW) {
+    int h = 40;
+    while (h > 24 && LabelWidth(text, h, 700) + 70 > panelW - 40) h -= 2;
+    return {std::min(float(LabelWidth(text, h, 700) + 70), panelW - 40), h};
+}
+
+void Balloon(Image& img, float cx, float cy, float tx, float ty, const std::u16string& text,
+             const BalloonFit& fit) {
+    const float w = fit.w, h = kBalloonH;
     const float tail[] = {cx - 24, cy + h * 0.3f, cx + 24, cy + h * 0.3f, tx, ty};
     Polygon(img, tail, 3, kInkBlack);
     for (int y = int(cy - h / 2 - 6); y < int(cy + h / 2 + 6); ++y)
@@ -91,7 +104,8 @@ void Balloon(Image& img, float cx, float cy, float tx, float ty, const std::u16s
     const float inner[] = {cx - 16,       cy + h * 0.3f,          cx + 16,
                            cy + h * 0.3f, tx + (cx - tx) * 0.12f, ty + (cy - ty) * 0.12f};
     Polygon(img, inner, 3, Hex(0xFFFFFF));
-    DrawLabel(img, text, cx, cy - 22, 40, kInkBlack, Align::Center, 700);
+    DrawLabel(img, text, cx, cy - 22 + (40 - fit.height) / 2.0f, fit.height, kInkBlack,
+              Align::Center, 700);
 }
 
 void Burst(Image& img, float cx, float cy, float r, const std::u16string& word) {
@@ -379,10 +393,15 @@ float StandX(const Rect& r, bool foe) {
 
 // A balloon over the speaker's head, or beside it in a low strip, kept inside his panel, its
 // tail pointing at him.
-void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
+struct SpeechPlace {
+    float cx, cy, tx, ty;
+    BalloonFit fit;
+};
+SpeechPlace PlaceSpeech(const Rect& r, const Line& line, bool captioned) {
     const float u = FigureSize(r) / 100, headY = Ground(r) - 112 * u;
     const float headX = StandX(r, line.foe);
-    const float w = float(std::u16string(line.text).size()) * 17 + 70;
+    const BalloonFit fit = FitBalloon(line.text, r.w);
+    const float w = fit.w;
     const float side = line.foe ? 1.0f : -1.0f;
     float cx = headX + side * w * 0.15f, cy = headY - 200;
     if (cy < r.y + 150) {
@@ -392,7 +411,12 @@ void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
     cx = std::clamp(cx, r.x + w / 2 + 20, r.x + r.w - w / 2 - 20);
     // Below the caption of a page's first panel.
     cy = std::clamp(cy, r.y + (captioned ? 150 : 60), r.y + r.h - 60);
-    Balloon(img, cx, cy, headX, headY - 10 * u, line.text);
+    return {cx, cy, headX, headY - 10 * u, fit};
+}
+
+void Speech(Image& img, const Rect& r, const Line& line, bool captioned) {
+    const SpeechPlace at = PlaceSpeech(r, line, captioned);
+    Balloon(img, at.cx, at.cy, at.tx, at.ty, line.text, at.fit);
 }
 
 // A pose by its letter in the slide table: guard, punch, kick, down, arms raised.
@@ -421,18 +445,36 @@ struct Stage {
     Vec3 at;
     float yaw;  // degrees, 0 looking along +z
     float fov = 30;
+    // The farthest the camera may stand back from the fighters, metres (0: no limit); a tall
+    // panel that would need more is drawn wider instead.
+    float reach = 0;
 };
 const Stage kStages[8] = {
-    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0},     {{0, 0, 0}, 0},
-    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1.5f}, 0, 56}, {{0, 0, 0}, 0},
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 0},
+    {{0, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 1.5f}, 0, 56, kCageFenceApothem + 1.5f - 0.5f},
+    {{0, 0, 0}, 0},
 };
+
+// Pixels per metre of the fighters' plane in a panel, from the figure's height in it.
+float PanelScale(const Rect& r) {
+    return FigureSize(r) * 1.1f / 1.85f;
+}
+
+// The panel's vertical view angle in degrees: the stage's, or wider where the stage's would
+// put the camera beyond its reach.
+float PanelFov(int arena, const Rect& r) {
+    const Stage& st = kStages[arena];
+    const float k = PanelScale(r);
+    const float dist = r.h / (2 * k * std::tan(st.fov * kPi / 360));
+    if (st.reach <= 0 || dist <= st.reach) return st.fov;
+    return 2 * std::atan(r.h / (2 * k * st.reach)) * 180 / kPi;
+}
 
 // The two fighters posed where the panel's balloons expect them, drawn from their models in
 // flat comic tones and inked round.
 void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterModel& foe,
              const char* pose, float fov) {
-    // Pixels per metre, from the figure's height in the panel.
-    const float k = FigureSize(r) * 1.1f / 1.85f;
+    const float k = PanelScale(r);
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     std::vector<FighterInScene> scene;
     for (int who = 0; who < 2; ++who) {
@@ -464,14 +506,15 @@ void Figures(Image& img, const Rect& r, const FighterModel& hero, const FighterM
 
 // The arena seen through the figures' camera: the fighters stand on its floor at the stage.
 ArenaView PanelView(int arena, const Rect& r) {
-    const float k = FigureSize(r) * 1.1f / 1.85f;
+    const float k = PanelScale(r);
     const Stage& st = kStages[arena];
-    const float dist = r.h / (2 * k * std::tan(st.fov * kPi / 360));
+    const float fov = PanelFov(arena, r);
+    const float dist = r.h / (2 * k * std::tan(fov * kPi / 360));
     const float y = (Ground(r) - (r.y + r.h / 2)) / k;
     const float a = st.yaw * kPi / 180;
     const Vec3 ahead{std::sin(a), 0, std::cos(a)};
     const Vec3 at{st.at.x, st.at.y + y, st.at.z};
-    return {arena, at - ahead * dist, at, st.fov * kPi / 180, int(r.w), int(r.h)};
+    return {arena, at - ahead * dist, at, fov * kPi / 180, int(r.w), int(r.h)};
 }
 
 // A render made comic art: flat tones, ink on its edges and dots in its shadows.
@@ -547,7 +590,7 @@ Image Page(const Slide& s, int index, const std::vector<FighterModel>& models,
         else if ((index + int(p)) % 3 == 2)
             darken(0.35f);
         const char* pose = s.poses[p] ? s.poses[p] : "00";
-        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose, kStages[s.arena].fov);
+        Figures(img, r, models[kHeroType], models[size_t(s.foe)], pose, PanelFov(s.arena, r));
         if (s.unlit) darken(0.3f);
         PanelBorder(img, r);
     }
@@ -593,8 +636,17 @@ std::vector<ComicWords> ComicPageWords() {
                      fit.box.x + 20 + float(LabelWidth(s.caption, fit.height, 700)),
                      fit.box.x + fit.box.w,
                      first.x + first.w};
-        for (const Line* l : {&s.a, &s.page})
-            if (l->text) w.said.push_back(l->text);
+        const std::vector<Rect> panels = Panels(s.layout);
+        for (const Line* l : {&s.a, &s.page}) {
+            if (!l->text) continue;
+            w.said.push_back(l->text);
+            const Rect& r = panels[size_t(l->panel)];
+            const SpeechPlace at = PlaceSpeech(r, *l, l->panel == 0);
+            const float half = at.fit.w / 2 + kBalloonInk, text = float(LabelWidth(l->text, at.fit.height, 700));
+            w.balloons.push_back({at.cx - half, at.cy - kBalloonH / 2 - kBalloonInk, at.cx + half,
+                                  at.cy + kBalloonH / 2 + kBalloonInk, at.cx - text / 2,
+                                  at.cx + text / 2, r.x, r.y, r.x + r.w, r.y + r.h});
+        }
         if (s.b) w.said.push_back(s.b);
         out.push_back(std::move(w));
     }

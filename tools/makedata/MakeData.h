@@ -47,6 +47,13 @@ struct ComicWords {
     float captionTextRight;
     float captionBoxRight;
     float panelRight;
+    // Each balloon's outline and lettering, and the panel it is drawn in.
+    struct Balloon {
+        float left, top, right, bottom;
+        float textLeft, textRight;
+        float panelLeft, panelTop, panelRight, panelBottom;
+    };
+    std::vector<Balloon> balloons;
 };
 std::vector<ComicWords> ComicPageWords();
 // Only the pictures named by their data paths ("textures/menu/controls.png").
@@ -89,6 +96,8 @@ struct ArenaView {
 // Draws each view from the arenas of a tree that holds everything else, out[i] of views[i].
 bool DrawArenaViews(const std::string& dir, const std::vector<ArenaView>& views,
                     std::vector<Image>& out);
+// How far the cage's eight fence panels stand from its middle, metres.
+constexpr float kCageFenceApothem = 3.7f;
 // Where each panel of a comic page (its name, "slide_04a") lies on it and what it shows.
 struct ComicPanel {
     int x, y;

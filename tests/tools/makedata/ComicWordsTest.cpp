@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -94,3 +95,36 @@ TEST(ComicWords, EveryCaptionStaysInsideItsPanel) {
 }
 
 }  // namespace
+
+TEST(ComicWords, EveryBalloonStaysInsideItsPanelAndHoldsItsLine) {
+    size_t balloons = 0;
+    for (const ComicWords& page : ComicPageWords()) {
+        SCOPED_TRACE(page.slide);
+        for (const ComicWords::Balloon& b : page.balloons) {
+            ++balloons;
+            EXPECT_GE(b.left, b.panelLeft);
+            EXPECT_LE(b.right, b.panelRight);
+            EXPECT_GE(b.top, b.panelTop);
+            EXPECT_LE(b.bottom, b.panelBottom);
+            // The lettering clear of the ink at both ends.
+            EXPECT_GE(b.textLeft, b.left + 30);
+            EXPECT_LE(b.textRight, b.right - 30);
+        }
+    }
+    EXPECT_GE(balloons, 20u);
+}
+
+// The cage's pages look at the fight from inside its fence, however tall the panel.
+TEST(ComicPanels, EveryCagePanelLooksFromInsideTheFence) {
+    size_t cage = 0;
+    for (const ComicWords& page : ComicPageWords())
+        for (const ComicPanel& panel : ComicPanels(page.slide)) {
+            if (panel.view.location != LocationKlatka) continue;
+            SCOPED_TRACE(page.slide + " at " + std::to_string(panel.x));
+            ++cage;
+            const float out = std::hypot(panel.view.eye.x, panel.view.eye.z);
+            EXPECT_LT(out, kCageFenceApothem - 0.3f);
+            EXPECT_LT(panel.view.fov, 1.6f) << "no fish-eye";
+        }
+    EXPECT_GE(cage, 20u);
+}
