@@ -37,7 +37,10 @@ const std::string& DataTree() {
     if (dir.empty()) {
         char tmpl[] = "/tmp/fightbenchXXXXXX";
         const char* made = mkdtemp(tmpl);
-        if (made && WriteDataTree(made)) dir = made;
+        // The fight starts from the menus: the intro is not timed here, and with the clock
+        // standing still until the match it would never end.
+        if (made && WriteDataTree(made) && unlink((std::string(made) + "/lg.iva").c_str()) == 0)
+            dir = made;
     }
     return dir;
 }
