@@ -102,7 +102,7 @@ void BM_Fight(benchmark::State& state) {
         // One round to win, on the short health the whole-match test plays with.
         SetUpComputerMatch(location, 1);
         g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
-        GameSeed(uint32_t(4100 + location));
+        SeedMatch(uint32_t(4100 + location));
         StartGame();
         if (g_GameState != StateInMatch) return state.SkipWithError("the match does not load");
         HandFighter1ToComputer();

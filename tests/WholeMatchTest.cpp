@@ -8,13 +8,11 @@
 
 #include "Config.h"
 #include "Fighter/Fighter.h"
-#include "Fighter/FighterAI.h"
 #include "Fighter/FighterBody.h"
 #include "MatchDataTest.h"
 #include "Rules.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
-#include "engine/physics/PhysWorld.h"
 #include "game/GameSettings.h"
 #include "game/World.h"
 #include "kestrune.h"
@@ -53,15 +51,11 @@ protected:
     MatchEnd Play(uint32_t seed, int32_t p2Type = FighterPunk1) {
         g_Profiles = CProfileList();
         g_Profiles.AddProfile(u"Test", 0);
-        g_PhysicsAccumulator = 0;
-        g_AIThinkClock = 0;
-        g_Timer.Reset();
         SetUpComputerMatch(LocationZlomowisko, 2);
         // Short rounds keep the test quick under the sanitizers.
         g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
         g_GameSettings.p2Type = p2Type;
-        GameSeed(seed);
-        dRandSetSeed(0);
+        SeedMatch(seed);
         StartGame();
         MatchEnd end;
         EXPECT_EQ(g_GameState, StateInMatch);
