@@ -19,18 +19,13 @@
 namespace {
 
 struct Fight {
-    uint64_t digest = 1469598103934665603ull;
+    Digest digest;
     int frames = 0;
     int hits = 0;
     float health[2] = {};
     // What the match had that draws random numbers beside the fight.
     size_t gameSounds = 0;
     int32_t emitters = 0;
-
-    void Mix(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
-    }
 };
 
 class SeededFightTest : public ShellMatchFixture {
@@ -67,11 +62,11 @@ protected:
                 const CFighter* c = fighters[i];
                 f.hits += c->health < last[i];
                 last[i] = c->health;
-                f.Mix(c->position, sizeof c->position);
-                f.Mix(&c->health, sizeof c->health);
-                f.Mix(&c->currentMove, sizeof c->currentMove);
+                f.digest.Add(c->position);
+                f.digest.Add(c->health);
+                f.digest.Add(c->currentMove);
             }
-            f.Mix(&g_GameSettings.phase, sizeof g_GameSettings.phase);
+            f.digest.Add(g_GameSettings.phase);
         }
         for (int i = 0; i < 2; ++i) f.health[i] = fighters[i]->health;
         ExitToMenu();
@@ -93,7 +88,7 @@ TEST_F(SeededFightTest, IsTheSameWithSoundAndDrawingAsWithout) {
     ASSERT_EQ(silent.frames, 1000);
     EXPECT_GT(silent.hits, 2) << "hardly a hit landed: the fight proves little";
     EXPECT_EQ(silent.hits, heard.hits);
-    EXPECT_EQ(silent.digest, heard.digest);
+    EXPECT_EQ(silent.digest.value, heard.digest.value);
     EXPECT_FLOAT_EQ(silent.health[0], heard.health[0]);
     EXPECT_FLOAT_EQ(silent.health[1], heard.health[1]);
 }
