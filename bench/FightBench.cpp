@@ -3,7 +3,8 @@
 // round to win), at 1024 x 768, with the default settings and with the cheapest ones. Every
 // frame is timed; each arena's run also times a bare clear-and-present loop on the same device
 // first.
-// The game's clock moves 16 ms a frame whatever a frame takes, so each run plays the same fight.
+// The game's clock moves 16 ms a frame whatever a frame takes and each fight is seeded afresh,
+// so each run plays the same fight, whatever ran before it in the process.
 // Run with SDL_VIDEODRIVER=offscreen; --benchmark_filter=BM_Fight/3/ picks one arena.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
