@@ -3,7 +3,8 @@
 // round to win), at 1024 x 768, with the default settings and with the cheapest ones. Every
 // frame is timed; each arena's run also times a bare clear-and-present loop on the same device
 // first.
-// The game's clock moves 16 ms a frame whatever a frame takes, so each run plays the same fight.
+// The game's clock moves 16 ms a frame whatever a frame takes and each fight is seeded afresh,
+// so each run plays the same fight, whatever ran before it in the process.
 // Run with SDL_VIDEODRIVER=offscreen; --benchmark_filter=BM_Fight/3/ picks one arena.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -37,7 +38,10 @@ const std::string& DataTree() {
     if (dir.empty()) {
         char tmpl[] = "/tmp/fightbenchXXXXXX";
         const char* made = mkdtemp(tmpl);
-        if (made && WriteDataTree(made)) dir = made;
+        // The fight starts from the menus: the intro is not timed here, and with the clock
+        // standing still until the match it would never end.
+        if (made && WriteDataTree(made) && unlink((std::string(made) + "/lg.iva").c_str()) == 0)
+            dir = made;
     }
     return dir;
 }
@@ -99,7 +103,7 @@ void BM_Fight(benchmark::State& state) {
         // One round to win, on the short health the whole-match test plays with.
         SetUpComputerMatch(location, 1);
         g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
-        GameSeed(uint32_t(4100 + location));
+        SeedMatch(uint32_t(4100 + location));
         StartGame();
         if (g_GameState != StateInMatch) return state.SkipWithError("the match does not load");
         HandFighter1ToComputer();

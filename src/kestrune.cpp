@@ -116,6 +116,7 @@ bool ShellStartup(int& exitCode) {
     PhysicsInit();
     g_Timer.Reset();
     GameSeed(SysMilliseconds());
+    EffectSeed(SysMilliseconds());
     LoadConfig();
     g_Profiles.Load();
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Fighter/Fighter.h"
+#include "Fighter/FighterAI.h"
 #include "Load.h"
+#include "engine/input/Timer.h"
 #include "engine/physics/PhysObject.h"
 #include "game/ArenaFile.h"
 #include "game/GameSettings.h"
@@ -212,4 +214,14 @@ void SetUpComputerMatch(int32_t location, int32_t roundsToWin) {
 
 void HandFighter1ToComputer() {
     if (g_World.fighter1) g_World.fighter1->controller = ControllerComputer;
+}
+
+void SeedMatch(uint32_t seed) {
+    GameSeed(seed);
+    EffectSeed(seed);
+    dRandSetSeed(0);
+    g_Timer.Reset();
+    g_PhysicsAccumulator = 0;
+    g_AIThinkClock = 0;
+    g_AIApproachMemory = MoveNone;
 }

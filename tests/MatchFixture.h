@@ -15,3 +15,8 @@ bool WriteYardArena(const std::string& dir, int32_t location);
 void SetUpComputerMatch(int32_t location, int32_t roundsToWin);
 // After Load: fighter 1 plays as the computer too.
 void HandFighter1ToComputer();
+// Before StartGame: both random generators seeded, and what the process carries from match to
+// match (the game clock, the physics time not yet simulated, the computer's think clock and
+// approach memory, the physics' own generator) put back as at start-up, so that a seed plays
+// the same match whatever the process played before.
+void SeedMatch(uint32_t seed);

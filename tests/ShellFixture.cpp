@@ -74,7 +74,7 @@ void ShellMatchFixture::StartMatch(int32_t location, uint32_t seed) {
     ASSERT_TRUE(Start());
     ASSERT_NE(g_pDevice, nullptr);
     SetUpComputerMatch(location, 2);
-    GameSeed(seed);
+    SeedMatch(seed);
     StartGame();
     ASSERT_EQ(g_GameState, StateInMatch) << kLocationNames[location];
     HandFighter1ToComputer();

@@ -63,6 +63,11 @@ std::string GeneratedOnce(const char* name, bool (*write)(const std::string& dir
     return ok ? dir : "";
 }
 
+void Digest::Mix(const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) value = (value ^ p[i]) * 1099511628211ull;
+}
+
 bool LinkGeneratedDataTree() {
     const std::string tree = GeneratedOnce("data_tree", WriteDataTree);
     if (tree.empty()) return false;

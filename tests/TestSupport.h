@@ -47,6 +47,16 @@ private:
     std::unique_ptr<ScopedWorkingDir> cwd;
 };
 
+// FNV-1a over the bytes a test feeds it, as a fingerprint of a run to compare with another.
+struct Digest {
+    uint64_t value = 1469598103934665603ull;
+    void Mix(const void* data, size_t n);
+    template <class T>
+    void Add(const T& v) {
+        Mix(&v, sizeof v);
+    }
+};
+
 // A millisecond clock that only moves when the test moves it.
 struct FakeClock {
     static uint32_t now;

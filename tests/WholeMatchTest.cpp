@@ -8,13 +8,11 @@
 
 #include "Config.h"
 #include "Fighter/Fighter.h"
-#include "Fighter/FighterAI.h"
 #include "Fighter/FighterBody.h"
 #include "MatchDataTest.h"
 #include "Rules.h"
 #include "TestSupport.h"
 #include "engine/input/Timer.h"
-#include "engine/physics/PhysWorld.h"
 #include "game/GameSettings.h"
 #include "game/World.h"
 #include "kestrune.h"
@@ -24,17 +22,12 @@
 namespace {
 
 struct MatchEnd {
-    uint64_t digest = 1469598103934665603ull;
+    Digest digest;
     int frames = 0;
     int roundsPlayed = 0;
     GameSettings settings;
     float health[2] = {};
     ProfileRecord profile{};
-
-    void Mix(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
-    }
 };
 
 class WholeMatchTest : public MatchDataTest<LocationZlomowisko> {
@@ -53,15 +46,11 @@ protected:
     MatchEnd Play(uint32_t seed, int32_t p2Type = FighterPunk1) {
         g_Profiles = CProfileList();
         g_Profiles.AddProfile(u"Test", 0);
-        g_PhysicsAccumulator = 0;
-        g_AIThinkClock = 0;
-        g_Timer.Reset();
         SetUpComputerMatch(LocationZlomowisko, 2);
         // Short rounds keep the test quick under the sanitizers.
         g_GameSettings.p1Health = g_GameSettings.p2Health = 25;
         g_GameSettings.p2Type = p2Type;
-        GameSeed(seed);
-        dRandSetSeed(0);
+        SeedMatch(seed);
         StartGame();
         MatchEnd end;
         EXPECT_EQ(g_GameState, StateInMatch);
@@ -80,11 +69,11 @@ protected:
                 ++end.roundsPlayed;
             }
             for (CFighter* f : fighters) {
-                end.Mix(f->position, sizeof f->position);
-                end.Mix(&f->health, sizeof f->health);
-                end.Mix(&f->currentMove, sizeof f->currentMove);
+                end.digest.Add(f->position);
+                end.digest.Add(f->health);
+                end.digest.Add(f->currentMove);
             }
-            end.Mix(&g_GameSettings.phase, sizeof g_GameSettings.phase);
+            end.digest.Add(g_GameSettings.phase);
         }
         end.settings = g_GameSettings;
         end.health[0] = fighters[0]->health;
@@ -118,7 +107,7 @@ TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRunInOneP
     // the process played before it.
     MatchEnd other = Play(77, FighterZul);
     ASSERT_EQ(other.settings.phase, PhaseFinished) << "after " << other.frames << " frames";
-    EXPECT_NE(other.digest, a.digest);
+    EXPECT_NE(other.digest.value, a.digest.value);
     const MatchEnd* firsts[] = {&a, &other};
     const MatchEnd again[] = {Play(2024), Play(77, FighterZul)};
     for (int i = 0; i < 2; ++i) {
@@ -126,7 +115,7 @@ TEST_F(WholeMatchTest, ComputerAgainstComputerPlaysToTheEndTheSameEveryRunInOneP
         const MatchEnd& first = *firsts[i];
         const MatchEnd& b = again[i];
         EXPECT_EQ(b.frames, first.frames);
-        EXPECT_EQ(b.digest, first.digest);
+        EXPECT_EQ(b.digest.value, first.digest.value);
         EXPECT_EQ(b.settings.winner, first.settings.winner);
         EXPECT_EQ(b.settings.p1RoundWins, first.settings.p1RoundWins);
         EXPECT_EQ(b.settings.p2RoundWins, first.settings.p2RoundWins);

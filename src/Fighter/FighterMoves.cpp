@@ -455,8 +455,8 @@ void CFighter::PlayMoveSound(MoveId id, float playPosition) {
         sfx->SetPosition({position[0], position[1], position[2]});
         sfx->Play(true);
         if (!leavingCombo) {
-            sfx->SetVolume(0.8f + float(GameRand() % 1000) / 2000.0f);
-            sfx->SetFrequency(42000 + GameRand() % 4000);
+            sfx->SetVolume(0.8f + float(EffectRand() % 1000) / 2000.0f);
+            sfx->SetFrequency(42000 + EffectRand() % 4000);
         }
     }
     moveSound = sfx;

@@ -10,17 +10,12 @@
 namespace {
 
 struct BoutResult {
-    uint64_t digest = 1469598103934665603ull;
+    Digest digest;
     float position[2][3] = {};
     float health[2] = {};
     MoveId move[2] = {};
     int hits = 0;
     int knockOuts = 0;
-
-    void Mix(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
-    }
 };
 
 // Moves the fighters pick from: mostly closing in and attacking.
@@ -51,9 +46,9 @@ protected:
                 if (f.health < lastHealth[i]) ++r.hits;
                 if (lastHealth[i] > 0 && f.health <= 0) ++r.knockOuts;
                 lastHealth[i] = f.health;
-                r.Mix(f.position, sizeof f.position);
-                r.Mix(&f.health, sizeof f.health);
-                r.Mix(&f.currentMove, sizeof f.currentMove);
+                r.digest.Add(f.position);
+                r.digest.Add(f.health);
+                r.digest.Add(f.currentMove);
             }
         }
         for (int i = 0; i < 2; ++i) {
@@ -71,9 +66,9 @@ TEST_F(BoutTest, TheSameSeedPlaysTheSameBout) {
     BoutResult a = Bout(7, 1500);
     BoutResult b = Bout(7, 1500);
     std::printf("bout digest %016llx, hits %d, knock-outs %d, health %g %g\n",
-                (unsigned long long)a.digest, a.hits, a.knockOuts, a.health[0], a.health[1]);
+                (unsigned long long)a.digest.value, a.hits, a.knockOuts, a.health[0], a.health[1]);
     EXPECT_GT(a.hits, 3);
-    EXPECT_EQ(a.digest, b.digest);
+    EXPECT_EQ(a.digest.value, b.digest.value);
     EXPECT_EQ(a.hits, b.hits);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(a.health[i], b.health[i]);
@@ -81,5 +76,5 @@ TEST_F(BoutTest, TheSameSeedPlaysTheSameBout) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(a.position[i][k], b.position[i][k]);
     }
     BoutResult c = Bout(8, 1500);
-    EXPECT_NE(a.digest, c.digest);
+    EXPECT_NE(a.digest.value, c.digest.value);
 }

@@ -45,7 +45,7 @@ void PlayImpact(CSfx* sound, const ContactRecord& r, float speed, float loudness
     if (sound->IsPlaying() && sound->Params().volume >= loudness) return;
     int64_t spread = sound->GetPitchSpread();
     int64_t hz = 44000;
-    if (spread != 0) hz += GameRand() % (2 * spread) - spread;
+    if (spread != 0) hz += EffectRand() % (2 * spread) - spread;
     if (hz < INT32_MIN) hz = INT32_MIN;
     if (hz > INT32_MAX) hz = INT32_MAX;
     sound->SetPosition(r.position);

@@ -20,7 +20,7 @@ constexpr float kPi32 = 3.1415927f;
 
 // A fresh draw in [-1, 0.999].
 float U() {
-    return float(GameRand() % 2000) / 1000.0f - 1.0f;
+    return float(EffectRand() % 2000) / 1000.0f - 1.0f;
 }
 
 struct QuadVertex {
@@ -53,10 +53,10 @@ void CParticle::Spawn(CParticleEmitter* e) {
     for (int i = 0; i < 3; ++i) direction[i] = len > 0 ? d[i] / len : 0;
     growth = r.growth + U() * r.growthSpread;
     totalLife = remainingLife = r.life + U() * r.lifeSpread;
-    angle = r.randomStartAngle ? float(GameRand()) / 1000.0f : 0;
+    angle = r.randomStartAngle ? float(EffectRand()) / 1000.0f : 0;
     angularSpeed = r.angularSpeed + U() * r.angularSpeedSpread;
     turning = 0;
-    if (r.turningMode == 2) turning = std::sin(float(GameRand())) <= 0 ? 1 : 0;
+    if (r.turningMode == 2) turning = std::sin(float(EffectRand())) <= 0 ? 1 : 0;
     float speed = r.speed + U() * r.speedSpread;
     for (int i = 0; i < 3; ++i) velocity[i] = direction[i] * speed;
 }

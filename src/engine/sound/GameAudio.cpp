@@ -253,7 +253,7 @@ void CMusicPlaylist::ScanDirectory() {
 
 size_t CMusicPlaylist::NextIndex(bool random) const {
     if (paths.empty()) return 0;
-    if (random) return size_t(GameRand()) % paths.size();
+    if (random) return size_t(EffectRand()) % paths.size();
     return (index + 1) % paths.size();
 }
 

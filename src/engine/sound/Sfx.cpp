@@ -239,7 +239,7 @@ HResult CSfx::Update(uint32_t ms) {
     if ((params.repeat & 0xff) == 0 || !IsPlaying()) return kOk;
     if (nextStart == 0) {
         const uint32_t range = params.delayMax - params.delayMin;
-        nextStart = ms + params.delayMin + uint32_t((GameRand() % 1000) / 1000.0 * range);
+        nextStart = ms + params.delayMin + uint32_t((EffectRand() % 1000) / 1000.0 * range);
     }
     if (nextStart < ms) {
         Play(false);

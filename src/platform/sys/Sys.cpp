@@ -11,6 +11,12 @@
 namespace {
 SysClockFn g_clock = nullptr;
 uint32_t g_randState = 1;
+uint32_t g_effectRandState = 1;
+
+int NextRand(uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7fff);
+}
 bool g_boxesShown = true;
 std::string g_lastBoxText;
 std::string g_lastBoxCaption;
@@ -26,12 +32,19 @@ void SysSetClock(SysClockFn clock) {
 }
 
 int GameRand() {
-    g_randState = g_randState * 214013u + 2531011u;
-    return static_cast<int>((g_randState >> 16) & 0x7fff);
+    return NextRand(g_randState);
 }
 
 void GameSeed(uint32_t seed) {
     g_randState = seed;
+}
+
+int EffectRand() {
+    return NextRand(g_effectRandState);
+}
+
+void EffectSeed(uint32_t seed) {
+    g_effectRandState = seed;
 }
 
 int SysMessageBox(PlatformWindow* ownerWindow, const std::string& text, const std::string& caption,

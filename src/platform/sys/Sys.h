@@ -17,6 +17,10 @@ void SysReleaseFreeMemory();
 constexpr int kRandMax = 32767;
 int GameRand();
 void GameSeed(uint32_t seed);
+// The same generator on a state of its own, for what is only seen and heard: sounds play in
+// real time and frames may go undrawn, so their draws must not move the fight's numbers.
+int EffectRand();
+void EffectSeed(uint32_t seed);
 
 // A message box: always printed to stderr; shown through SDL when a display exists. 1 when the
 // box was shown, 0 when it could not be (no display, no message system, boxes turned off).

@@ -116,7 +116,7 @@ TEST_F(ContactFixture, ImpactSoundsPlayOncePerNewContact) {
 
     // A pitch spread varies the frequency around 44000 Hz.
     soundA.SetPitchSpread(300);
-    GameSeed(7);
+    EffectSeed(7);
     for (int i = 0; i < 20; ++i) {
         g_ContactMemory.Clear();
         g_ContactRecords[0] = Record(a, b, {2, 3, 0}, 5);

@@ -42,7 +42,7 @@ class ParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = g_Wind;
-        GameSeed(5);
+        EffectSeed(5);
     }
     void TearDown() override { g_Wind = saved; }
     Wind saved{};

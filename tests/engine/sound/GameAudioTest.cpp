@@ -196,7 +196,7 @@ TEST_F(GameAudioNullDevice, PlaylistInRandomOrderPicksAnyEntry) {
     g_SoundSettings.musicSource = MusicDirectory;
     g_SoundSettings.randomOrder = 1;
     ASSERT_TRUE(Succeeded(InitSound(nullptr)));
-    GameSeed(1234);
+    EffectSeed(1234);
     std::set<std::string> seen;
     int outOfOrder = 0;
     std::string previous;

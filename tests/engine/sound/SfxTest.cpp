@@ -292,7 +292,7 @@ TEST_F(SfxTest, RepeatIsScheduledInTheDelayRange) {
     p.delayMax = 900;
     CSfx s(manager, path.c_str(), &p);
     ASSERT_TRUE(s.HasSound());
-    GameSeed(7);
+    EffectSeed(7);
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(Succeeded(s.Play(false)));
         for (int t = 0; t < 2000 && s.Sound()->IsPlaying(); t += 2) SleepMs(2);
