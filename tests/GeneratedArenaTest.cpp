@@ -18,6 +18,7 @@
 #include "engine/input/Timer.h"
 #include "engine/physics/PhysObject.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/MeshObject.h"
 #include "game/Camera.h"
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
@@ -335,6 +336,48 @@ TEST_P(ArenaWallsTest, NoLowRoofOverTheFloorInsideTheWalls) {
     EXPECT_EQ(roofed, 0) << "fighters can fight under a low roof, first at x " << first.x
                          << ", z " << first.z;
 }
+
+class ArenaPropsTest : public GeneratedArenaTest, public ::testing::WithParamInterface<int32_t> {};
+
+// A prop knocked onto any side comes to rest on the floor, not sunk into it: its shapes cover
+// its mesh. Dropped from a little height onto each side in turn, away from the fighters.
+TEST_P(ArenaPropsTest, PropsDroppedOnEachSideRestOnTheFloor) {
+    struct Side {
+        const char* name;
+        float axis[3];
+        float angle;
+    };
+    const Side sides[] = {{"upright", {1, 0, 0}, 0},         {"on its back", {1, 0, 0}, kPi},
+                          {"on its left", {0, 0, 1}, kPi / 2}, {"on its right", {0, 0, 1}, -kPi / 2},
+                          {"on its front", {1, 0, 0}, kPi / 2}, {"on its rear", {1, 0, 0}, -kPi / 2}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        ASSERT_TRUE(Load(GetParam()));
+        Place(*g_World.fighter1, -30, -30);
+        Place(*g_World.fighter2, 30, -30);
+        std::vector<CPhysObject*> props;
+        for (CPhysObject* o = g_World.physics->objectsHead; o; o = o->next) {
+            // Props held to others by joints fall with them, not alone.
+            if (o->type != PhysProp || !o->body || !o->mesh || dBodyGetNumJoints(o->body) > 0)
+                continue;
+            const dReal* p = dBodyGetPosition(o->body);
+            const Quat q = QuatRotationAxis({side.axis[0], side.axis[1], side.axis[2]}, side.angle);
+            const dQuaternion turned = {q.w, q.x, q.y, q.z};
+            dBodySetQuaternion(o->body, turned);
+            dBodySetPosition(o->body, p[0], p[1] + 1.0, p[2]);
+            dBodyEnable(o->body);
+            props.push_back(o);
+        }
+        for (int s = 0; s < 400; ++s) Step();
+        for (CPhysObject* o : props)
+            EXPECT_GT(o->mesh->LowestPoint(), -0.03f) << o->mesh->path << ", object " << o->arenaId;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocation, ArenaPropsTest, ::testing::Range(0, kLocationCount),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(kLocationNames[info.param]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryLocation, ArenaWallsTest, ::testing::Range(0, kLocationCount),
                          [](const ::testing::TestParamInfo<int32_t>& info) {

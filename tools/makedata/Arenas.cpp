@@ -236,7 +236,8 @@ public:
         ArenaObjectRecord& r =
             Object("Meshes\\Parking\\Dynamic\\wozek_siatka.X", {x, 0.34f, z}, yaw, false);
         r.mass = 10;
-        Shape(r.id, PhysShapeBox, {0, 0.12f, 0}, {0.9f, 0.46f, 0.56f});
+        // The basket with the handle along its top, and the frame under the legs.
+        Shape(r.id, PhysShapeBox, {-0.05f, 0.35f, 0}, {1.0f, 0.5f, 0.56f});
         Shape(r.id, PhysShapeBox, {0, -0.28f, 0}, {0.9f, 0.08f, 0.5f});
     }
     // A flat cart on four wheels, each turning on a hinge about its axle: the wheels' hinges
