@@ -1,7 +1,8 @@
 // Fights on the generated data tree, its arenas, fighters and moves, stepped as the arena world
 // steps them: the walls of every arena hold fighters driven hard into them (walking, running,
-// carried back by combos, falling as a ragdoll) and weapons thrown at them, and a thrown weapon
-// of every kind leaves its thrower's hand clear of the thrower and strikes the opponent.
+// carried back by combos, falling as a ragdoll) and weapons thrown at them, no roof hides the
+// fighters from the camera, props knocked over rest on the floor, and a thrown weapon of every
+// kind leaves its thrower's hand clear of the thrower and strikes the opponent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -312,7 +313,7 @@ TEST_P(ArenaWallsTest, NoLowRoofOverTheFloorInsideTheWalls) {
     ASSERT_TRUE(Load(GetParam()));
     const std::vector<Wall>& walls = WallsOf(GetParam()).walls;
     const float cameraFits = 1.0f + g_Camera.minDistance;
-    const float headroom = 2.0f;  // lower, a fighter cannot stand under it
+    const float headroom = 2.0f;           // lower, a fighter cannot stand under it
     constexpr int kCells = 97, kWide = 3;  // half-metre cells from -24 m; 1.5 m each way
     auto at = [](int i) { return -24.0f + 0.5f * float(i); };
     std::vector<uint8_t> roof(kCells * kCells);
@@ -333,8 +334,8 @@ TEST_P(ArenaWallsTest, NoLowRoofOverTheFloorInsideTheWalls) {
                     wide = roof[(i + di) * kCells + k + dk];
             if (wide && roofed++ == 0) first = {at(i), 0, at(k)};
         }
-    EXPECT_EQ(roofed, 0) << "fighters can fight under a low roof, first at x " << first.x
-                         << ", z " << first.z;
+    EXPECT_EQ(roofed, 0) << "fighters can fight under a low roof, first at x " << first.x << ", z "
+                         << first.z;
 }
 
 class ArenaPropsTest : public GeneratedArenaTest, public ::testing::WithParamInterface<int32_t> {};
@@ -347,9 +348,12 @@ TEST_P(ArenaPropsTest, PropsDroppedOnEachSideRestOnTheFloor) {
         float axis[3];
         float angle;
     };
-    const Side sides[] = {{"upright", {1, 0, 0}, 0},         {"on its back", {1, 0, 0}, kPi},
-                          {"on its left", {0, 0, 1}, kPi / 2}, {"on its right", {0, 0, 1}, -kPi / 2},
-                          {"on its front", {1, 0, 0}, kPi / 2}, {"on its rear", {1, 0, 0}, -kPi / 2}};
+    const Side sides[] = {{"upright", {1, 0, 0}, 0},
+                          {"on its back", {1, 0, 0}, kPi},
+                          {"on its left", {0, 0, 1}, kPi / 2},
+                          {"on its right", {0, 0, 1}, -kPi / 2},
+                          {"on its front", {1, 0, 0}, kPi / 2},
+                          {"on its rear", {1, 0, 0}, -kPi / 2}};
     for (const Side& side : sides) {
         SCOPED_TRACE(side.name);
         ASSERT_TRUE(Load(GetParam()));
