@@ -1,7 +1,8 @@
 // Fights on the generated data tree, its arenas, fighters and moves, stepped as the arena world
 // steps them: the walls of every arena hold fighters driven hard into them (walking, running,
-// carried back by combos, falling as a ragdoll) and weapons thrown at them, and a thrown weapon
-// of every kind leaves its thrower's hand clear of the thrower and strikes the opponent.
+// carried back by combos, falling as a ragdoll) and weapons thrown at them, no roof hides the
+// fighters from the camera, props knocked over rest on the floor, and a thrown weapon of every
+// kind leaves its thrower's hand clear of the thrower and strikes the opponent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "engine/input/Timer.h"
 #include "engine/physics/PhysObject.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/MeshObject.h"
+#include "game/Camera.h"
 #include "game/GameSettings.h"
 #include "game/Weapon.h"
 #include "game/World.h"
@@ -281,6 +284,104 @@ TEST_P(ArenaWallsTest, WeaponsThrownAtEachWallStayInside) {
         }
     }
 }
+
+// The height of the lowest downward face of the arena's fixed geometry above (x, from, z),
+// up to the given height; the height itself when there is none.
+float CeilingAbove(float x, float from, float z, float upTo) {
+    dGeomID ray = dCreateRay(nullptr, upTo - from);
+    // Only faces that look down at the ray: from inside a solid its top is not a ceiling.
+    dGeomRaySetParams(ray, 0, 1);
+    dGeomRaySetClosestHit(ray, 1);
+    dGeomRaySet(ray, x, from, z, 0, 1, 0);
+    float lowest = upTo;
+    for (CPhysObject* o = g_World.physics->objectsHead; o; o = o->next) {
+        if (o->body) continue;
+        for (int g = 0; g < o->geomCount; ++g) {
+            dContactGeom c;
+            if (dCollide(ray, o->geoms[g], 1, &c, sizeof c) > 0)
+                lowest = std::min(lowest, float(c.pos[1]));
+        }
+    }
+    dGeomDestroy(ray);
+    return lowest;
+}
+
+// Nowhere inside the walls can the fighters fight under a roof lower than the camera fits
+// under: the camera, at least its least distance from them, would see only the top of it,
+// however high it climbed. A roof counts where it is wide enough for two fighters side by side.
+TEST_P(ArenaWallsTest, NoLowRoofOverTheFloorInsideTheWalls) {
+    ASSERT_TRUE(Load(GetParam()));
+    const std::vector<Wall>& walls = WallsOf(GetParam()).walls;
+    const float cameraFits = 1.0f + g_Camera.minDistance;
+    const float headroom = 2.0f;           // lower, a fighter cannot stand under it
+    constexpr int kCells = 97, kWide = 3;  // half-metre cells from -24 m; 1.5 m each way
+    auto at = [](int i) { return -24.0f + 0.5f * float(i); };
+    std::vector<uint8_t> roof(kCells * kCells);
+    for (int i = 0; i < kCells; ++i)
+        for (int k = 0; k < kCells; ++k) {
+            bool inside = true;
+            for (const Wall& w : walls) inside = inside && Beyond(w, {at(i), 0, at(k)}) < -0.5f;
+            const float h = inside ? CeilingAbove(at(i), 0.05f, at(k), cameraFits) : cameraFits;
+            roof[i * kCells + k] = h >= headroom && h < cameraFits;
+        }
+    int roofed = 0;
+    Vec3 first{};
+    for (int i = kWide; i < kCells - kWide; ++i)
+        for (int k = kWide; k < kCells - kWide; ++k) {
+            bool wide = true;
+            for (int di = -kWide; di <= kWide && wide; ++di)
+                for (int dk = -kWide; dk <= kWide && wide; ++dk)
+                    wide = roof[(i + di) * kCells + k + dk];
+            if (wide && roofed++ == 0) first = {at(i), 0, at(k)};
+        }
+    EXPECT_EQ(roofed, 0) << "fighters can fight under a low roof, first at x " << first.x << ", z "
+                         << first.z;
+}
+
+class ArenaPropsTest : public GeneratedArenaTest, public ::testing::WithParamInterface<int32_t> {};
+
+// A prop knocked onto any side comes to rest on the floor, not sunk into it: its shapes cover
+// its mesh. Dropped from a little height onto each side in turn, away from the fighters.
+TEST_P(ArenaPropsTest, PropsDroppedOnEachSideRestOnTheFloor) {
+    struct Side {
+        const char* name;
+        float axis[3];
+        float angle;
+    };
+    const Side sides[] = {{"upright", {1, 0, 0}, 0},
+                          {"on its back", {1, 0, 0}, kPi},
+                          {"on its left", {0, 0, 1}, kPi / 2},
+                          {"on its right", {0, 0, 1}, -kPi / 2},
+                          {"on its front", {1, 0, 0}, kPi / 2},
+                          {"on its rear", {1, 0, 0}, -kPi / 2}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        ASSERT_TRUE(Load(GetParam()));
+        Place(*g_World.fighter1, -30, -30);
+        Place(*g_World.fighter2, 30, -30);
+        std::vector<CPhysObject*> props;
+        for (CPhysObject* o = g_World.physics->objectsHead; o; o = o->next) {
+            // Props held to others by joints fall with them, not alone.
+            if (o->type != PhysProp || !o->body || !o->mesh || dBodyGetNumJoints(o->body) > 0)
+                continue;
+            const dReal* p = dBodyGetPosition(o->body);
+            const Quat q = QuatRotationAxis({side.axis[0], side.axis[1], side.axis[2]}, side.angle);
+            const dQuaternion turned = {q.w, q.x, q.y, q.z};
+            dBodySetQuaternion(o->body, turned);
+            dBodySetPosition(o->body, p[0], p[1] + 1.0, p[2]);
+            dBodyEnable(o->body);
+            props.push_back(o);
+        }
+        for (int s = 0; s < 400; ++s) Step();
+        for (CPhysObject* o : props)
+            EXPECT_GT(o->mesh->LowestPoint(), -0.03f) << o->mesh->path << ", object " << o->arenaId;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocation, ArenaPropsTest, ::testing::Range(0, kLocationCount),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(kLocationNames[info.param]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryLocation, ArenaWallsTest, ::testing::Range(0, kLocationCount),
                          [](const ::testing::TestParamInfo<int32_t>& info) {

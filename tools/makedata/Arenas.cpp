@@ -236,7 +236,8 @@ public:
         ArenaObjectRecord& r =
             Object("Meshes\\Parking\\Dynamic\\wozek_siatka.X", {x, 0.34f, z}, yaw, false);
         r.mass = 10;
-        Shape(r.id, PhysShapeBox, {0, 0.12f, 0}, {0.9f, 0.46f, 0.56f});
+        // The basket with the handle along its top, and the frame under the legs.
+        Shape(r.id, PhysShapeBox, {-0.05f, 0.35f, 0}, {1.0f, 0.5f, 0.56f});
         Shape(r.id, PhysShapeBox, {0, -0.28f, 0}, {0.9f, 0.08f, 0.5f});
     }
     // A flat cart on four wheels, each turning on a hinge about its axle: the wheels' hinges
@@ -607,12 +608,13 @@ bool Zlomowisko(const std::string& dir) {
 bool Budowa(const std::string& dir) {
     Arena a(dir, "budowa", "Budowa");
     Outdoors(a, Surface::Sand, 5);
-    // The concrete frame of a new block: columns and two floor slabs.
+    // The concrete frame of a new block: columns and the beams along their rows. No floor slab
+    // yet: under one the fighters would fight where the camera cannot see them.
     for (float x = -12; x <= 12; x += 4)
         for (float z : {11.5f, 16.5f})
             a.Solid({x - 0.25f, 0, z - 0.25f}, {x + 0.25f, 6, z + 0.25f}, Surface::Concrete, 2);
-    a.Solid({-12.5f, 3, 11}, {12.5f, 3.3f, 17}, Surface::Concrete, 3);
-    a.Solid({-12.5f, 6, 11}, {12.5f, 6.3f, 17}, Surface::Concrete, 3);
+    for (float z : {11.5f, 16.5f})
+        a.Solid({-12.5f, 6, z - 0.25f}, {12.5f, 6.4f, z + 0.25f}, Surface::Concrete, 3);
     a.Solid({-12.5f, 0, 16.7f}, {12.5f, 3, 17}, Surface::Brick, 2);
     // Scaffolding along its front.
     for (float x = -11; x <= 11; x += 2.2f)

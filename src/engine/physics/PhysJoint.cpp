@@ -46,6 +46,9 @@ bool AxesApart(const float* x, const float* y) {
     return AxisUsable(x) && AxisUsable(y) && cross > kMinAxis * Length(x) * Length(y);
 }
 
+// Newton metres.
+constexpr float kAxleFriction = 0.03f;
+
 }  // namespace
 
 bool JointBuildable(const ArenaJointRecord& r, dBodyID a, dBodyID b) {
@@ -134,6 +137,10 @@ void CPhysJoint::Create(dWorldID w, dSpaceID, const ArenaJointRecord& r, dBodyID
             if (r.stopErpGiven) dJointSetHingeParam(joint, dParamStopERP, r.stopErp);
             if (r.cfmGiven) dJointSetHingeParam(joint, dParamCFM, r.cfm);
             if (r.bounceGiven) dJointSetHingeParam(joint, dParamBounce, r.bounce);
+            // A little friction on the axle: without it a wheel knocked into the air spins,
+            // and creaks, for ever.
+            dJointSetHingeParam(joint, dParamVel, 0);
+            dJointSetHingeParam(joint, dParamFMax, kAxleFriction);
             break;
         case JointSlider:
             dJointSetSliderAxis(joint, x1[0], x1[1], x1[2]);

@@ -230,6 +230,26 @@ TEST_F(JointFixture, CreakFollowsTheHingeRate) {
     hinge->creakSound = nullptr;
 }
 
+// A cart's wheel knocked into the air and set spinning runs down on its axle, as a real one
+// does, and its creak stops; it still turns freely enough to creak while the cart rolls.
+TEST_F(JointFixture, AWheelSpinningInTheAirRunsDownAndFallsSilent) {
+    CPhysObject* wheel = Prop(1, {0, 5, 0}, 1, {0.24f, 0.24f, 0.24f});
+    CPhysJoint* axle = phys->AddJoint(Record(1, 99, JointHinge, {0, 5, 0}));
+    CSfx creak(&sounds, u"creak", nullptr);
+    axle->creakSound = &creak;
+    dBodySetAngularVel(wheel->body, 0, 0, 10);
+    auto spin = [&] { return std::fabs(dBodyGetAngularVel(wheel->body)[2]); };
+    Run(50);
+    EXPECT_GT(spin(), 7.0) << "braked, not run down";
+    EXPECT_NEAR(creak.Params().position[1], 5.0f, 1e-5f) << "silent while turning fast";
+    Run(1000);
+    EXPECT_LT(spin(), 0.06);
+    creak.SetPosition({9, 9, 9});
+    Run(1);
+    EXPECT_EQ(creak.Params().position[1], 9.0f) << "still creaking";
+    axle->creakSound = nullptr;
+}
+
 // Sides of a joint record: a prop, a static object of the arena, an id no object has, or the
 // prop of the other side.
 enum Side { SideProp, SideStatic, SideMissing, SideSame };
