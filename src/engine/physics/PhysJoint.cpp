@@ -211,6 +211,8 @@ void CPhysJoint::Update() {
             }
             dJointDestroy(joint);
             joint = nullptr;
+            // The creak loops until stopped, and a broken hinge no longer turns.
+            if (creakSound) creakSound->Stop();
         }
     }
     if (joint && type == JointHinge && creakSound) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/physics/OdeConvert.h"
 #include "engine/physics/PhysicsTestUtil.h"
 #include "engine/sound/Sfx.h"
 #include "engine/sound/SoundTestUtil.h"
@@ -33,9 +34,10 @@ protected:
         g_PhysicsStep = 0;
         cwd.reset();
     }
-    CSfx* Sound(const char* name, double hz) {
+    CSfx* Sound(const char* name, double hz, bool repeat = false) {
         EXPECT_TRUE(WriteBytes(name, EncodeWave(Tone(0.3, hz))));
         SfxParams p;
+        p.repeat = repeat ? 1 : 0;
         p.volume = 1.0f;
         p.minDistance = 1.0f;
         p.maxDistance = 100.0f;
@@ -119,6 +121,50 @@ TEST_F(PhysicsSoundCapture, ImpactsAndABreakingJointAreHeard) {
     Capture capture;
     ASSERT_TRUE(ReadCapture(out, capture));
     EXPECT_EQ(int(Bursts(capture.left, capture.rate).size()), heard);
+}
+
+// The creak loops while its hinge turns; a hinge that breaks turns no more, so its creak ends.
+TEST_F(PhysicsSoundCapture, ABrokenHingeStopsCreaking) {
+    struct Case {
+        const char* what;
+        double force, torque;
+    } cases[] = {
+        {"broken by a pull", 80, 0},
+        {"broken by a twist", 0, 160},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPhysObject* door = Prop(id, {0, 5, 3.0f * id});
+        dBodySetGravityMode(door->body, 0);
+        ArenaJointRecord r{};
+        r.objectA = id;
+        r.objectB = 9999;
+        r.type = JointHinge;
+        r.anchor[1] = 5.25f;
+        r.anchor[2] = 3.0f * id;
+        r.axis1[1] = 1;
+        r.breakable = 1;
+        r.breakLimit = 1;
+        CPhysJoint* j = phys->AddJoint(r);
+        ASSERT_NE(j, nullptr);
+        j->creakSound = Sound(id == 1 ? "creak1.wav" : "creak2.wav", 300, true);
+        Quat q = QuatRotationAxis({0, 1, 0}, static_cast<float>(60.0 * g_PhysicsStep));
+        dQuaternion oq;
+        ToOde(q, oq);
+        dBodySetQuaternion(door->body, oq);
+        j->Update();
+        ASSERT_TRUE(j->creakSound->IsPlaying()) << "a fast hinge creaks";
+        SleepMs(400);
+        EXPECT_TRUE(j->creakSound->IsPlaying()) << "the creak loops";
+        j->feedback.f1[0] = c.force;
+        j->feedback.t1[0] = c.torque;
+        j->Update();
+        ASSERT_EQ(j->joint, nullptr);
+        EXPECT_FALSE(j->creakSound->IsPlaying());
+        j->creakSound = nullptr;
+        id += 1;
+    }
 }
 
 }  // namespace
