@@ -442,8 +442,8 @@ bool Factory(const std::string& dir) {
     a.Grounds(Surface::Asphalt, 4, {-48, -1, -40}, {40, 36, 42});
     a.lighting.ambient = {0.22f, 0.21f, 0.2f};
     for (float x : {-16.0f, -10.0f, -4.0f, 4.0f, 10.0f}) {
-        a.Solid({x - 0.25f, 0, 5.8f}, {x + 0.25f, 8, 6.3f}, Surface::Rust, 1);
-        a.Solid({x - 0.25f, 0, -6.3f}, {x + 0.25f, 8, -5.8f}, Surface::Rust, 1);
+        a.Solid({x - 0.25f, 0, 12.2f}, {x + 0.25f, 8, 12.7f}, Surface::Rust, 1);
+        a.Solid({x - 0.25f, 0, -9.7f}, {x + 0.25f, 8, -9.2f}, Surface::Rust, 1);
         a.Deco({x - 0.2f, 6.8f, -10}, {x + 0.2f, 7.2f, 13}, Surface::Rust, 2);
         a.Lamp({x, 5.6f, 0}, kWarm, 13);
     }
@@ -734,9 +734,9 @@ bool Blokowisko(const std::string& dir) {
     a.Solid({4, 0, 9}, {5.2f, 1.3f, 10}, Surface::Plastic, 1);
     a.Solid({5.6f, 0, 9}, {6.8f, 1.3f, 10}, Surface::Plastic, 1);
     a.Solid({-7, 0, 10}, {-3, 2.6f, 12.5f}, Surface::SteelPlate, 2);
-    a.Solid({0.9f, 0, 8.9f}, {1.1f, 5, 9.1f}, Surface::SteelPlate);
-    a.Lamp({1, 5, 8.6f}, kWarm, 9, false);
-    a.Deco({0.7f, 4.9f, 8.4f}, {1.3f, 5.05f, 9.1f}, Surface::Lamp);
+    a.Solid({0.9f, 0, 9.4f}, {1.1f, 5, 9.6f}, Surface::SteelPlate);
+    a.Lamp({1, 5, 9.1f}, kWarm, 9, false);
+    a.Deco({0.7f, 4.9f, 8.9f}, {1.3f, 5.05f, 9.6f}, Surface::Lamp);
     a.Crate(-4.5f, 0, 5, 0.4f);
     a.Barrel(6, 6.5f);
     a.Barrel(-6, -6);
