@@ -215,6 +215,8 @@ public:
     // Whether t is a texture that exists: stages and effect parameters still naming a deleted
     // texture draw without it.
     static bool Alive(const GfxTexture* t);
+    // Textures in existence, for what a long run holds.
+    static size_t LiveCount();
     int Width() const { return width; }
     int Height() const { return height; }
     int Levels() const { return levels; }

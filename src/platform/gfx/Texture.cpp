@@ -132,6 +132,10 @@ bool GfxTexture::Alive(const GfxTexture* t) {
     return t && g_liveTextures.count(t) != 0;
 }
 
+size_t GfxTexture::LiveCount() {
+    return g_liveTextures.size();
+}
+
 GfxTexture::~GfxTexture() {
     g_liveTextures.erase(this);
     if (gl && GfxContextLive()) {
