@@ -211,6 +211,13 @@ void InputBuildActionMap() {
             }
         }
     }
+    // A key held now is released under the new map: the controls take what is held now, so
+    // that none stays held by a key that no longer drives it.
+    std::memset(g_actions, 0, sizeof g_actions);
+    for (int v = 0; v < kJoyButtons; ++v)
+        if (g_joyMap[v] != 0 && g_joy[v]) g_actions[g_joyMap[v]] = 1;
+    for (int s = 0; s < 256; ++s)
+        if (g_keyMap[s] != 0 && g_keys[s]) g_actions[g_keyMap[s]] = 1;
 }
 
 HResult InputPoll() {

@@ -110,6 +110,43 @@ TEST_F(InputTest, SharedBindingGoesToTheLaterSlot) {
     EXPECT_FALSE(InputActionDown(CtrlPunch1, 1));
 }
 
+// The controls screen rebuilds the maps while a key may be held: its release then comes under
+// the new map, so the controls must follow the keys held at the rebuild.
+TEST_F(InputTest, RebindingWhileAKeyIsHeldLeavesNoControlStuck) {
+    constexpr int kScanD = 32, kScanK = 37;
+    struct Case {
+        const char* what;
+        int player, slot, key;  // the binding changed while D is held
+        int heldCode, heldPlayer;  // the control D holds after the rebuild, 0 none
+    } cases[] = {
+        {"forward moved off D", 0, SlotForward, kScanK, 0, 0},
+        {"D now player 1's punch", 0, SlotPunch1, kScanD, CtrlPunch1, 1},
+        {"D now player 2's block", 1, SlotBlock, kScanD, CtrlBlock, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDefaultControls();
+        InputBuildActionMap();
+        Key(kScanD, true);
+        Frame();
+        ASSERT_TRUE(InputActionDown(CtrlForward, 1));
+        g_ControlSettings.player[c.player].keys[c.slot] = c.key;
+        if (c.slot != SlotForward) g_ControlSettings.player[0].keys[SlotForward] = -1;
+        InputBuildActionMap();
+        Frame();
+        EXPECT_FALSE(InputActionDown(CtrlForward, 1));
+        if (c.heldCode) {
+            EXPECT_TRUE(InputActionDown(c.heldCode, c.heldPlayer));
+            EXPECT_FALSE(InputActionPressed(c.heldCode, c.heldPlayer));  // no press that was not made
+        }
+        Key(kScanD, false);
+        Frame();
+        for (int code = CtrlJump; code <= CtrlWeapon; ++code)
+            for (int player = 1; player <= 2; ++player)
+                EXPECT_FALSE(InputActionDown(code, player)) << code << "/" << player;
+    }
+}
+
 TEST_F(InputTest, AtMostSixteenKeyEventsAFrame) {
     const int keys[17] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36};
     for (int i = 0; i < 16; ++i) Key(keys[i], true);
