@@ -13,6 +13,20 @@ namespace {
 
 using ContactFixture = PhysWorldFixture;
 
+// A wall slab along `wall` whose near face lies `depth` inside the radius of the first fighter's
+// first capsule, which stands at the origin turned by `heading`; its other parts are far off.
+CPhysObject* PressIntoWall(CPhysWorld& phys, FakeMesh& slab, Vec3 wall, float depth,
+                           float heading) {
+    const Vec3 centre = wall * (0.45f - depth + 0.5f) + Vec3{0, 1.5f, 0};
+    const Vec3 half{wall.x != 0 ? 0.5f : 2.0f, 1.5f, wall.z != 0 ? 0.5f : 2.0f};
+    slab = FakeMesh::Box(centre - half, centre + half);
+    CPhysObject* w = phys.AddObject(MakeObjectRecord(50, {}, true), slab.Get(), nullptr, 0);
+    phys.colliders[0]->PlaceFirst(MatrixRotationY(heading));
+    phys.colliders[0]->PlaceSecond(MatrixTranslation(0, 0, 30));
+    phys.colliders[1]->PlaceFirst(MatrixTranslation(30, 0, 30));
+    return w;
+}
+
 ContactRecord Record(CPhysObject* a, CPhysObject* b, const Vec3& pos, float speed = 1) {
     return {a, b, {0, 1, 0}, pos, {0, -speed, 0}, {0, 0, 0}};
 }
@@ -165,16 +179,8 @@ TEST_F(ContactFixture, ColliderReportsItsContactSides) {
     };
     CFighterCollider* collider = phys->colliders[0];
     for (const ColliderCase& c : cases) {
-        // A wall slab whose near face is depth inside the capsule's radius.
-        Vec3 centre = c.wall * (0.45f - c.depth + 0.5f);
-        Vec3 half{c.wall.x != 0 ? 0.5f : 2.0f, 1.5f, c.wall.z != 0 ? 0.5f : 2.0f};
-        FakeMesh wall =
-            FakeMesh::Box(centre - half + Vec3{0, 1.5f, 0}, centre + half + Vec3{0, 1.5f, 0});
-        CPhysObject* w = phys->AddObject(MakeObjectRecord(50, {}, true), wall.Get(), nullptr, 0);
-        Mat4 pose = MatrixRotationY(c.heading);
-        collider->PlaceFirst(pose);
-        collider->PlaceSecond(MatrixTranslation(0, 0, 30));
-        phys->colliders[1]->PlaceFirst(MatrixTranslation(30, 0, 30));
+        FakeMesh slab;
+        CPhysObject* w = PressIntoWall(*phys, slab, c.wall, c.depth, c.heading);
         Run(2);
         for (int f = 0; f < 4; ++f) {
             EXPECT_EQ(collider->flags[f], f == c.flag) << c.what << " flag " << f;
@@ -204,14 +210,8 @@ TEST_F(ContactFixture, CapsulePressedIntoAWallIsPushedOutAlongTheGround) {
     const Case cases[] = {{0, {1, 0, 0}, 0.15f}, {0, {0, 0, -1}, 0.3f}, {kPi / 3, {0, 0, 1}, 0.3f}};
     CFighterCollider* collider = phys->colliders[0];
     for (const Case& c : cases) {
-        Vec3 centre = c.wall * (0.45f - c.depth + 0.5f);
-        Vec3 half{c.wall.x != 0 ? 0.5f : 2.0f, 1.5f, c.wall.z != 0 ? 0.5f : 2.0f};
-        FakeMesh wall =
-            FakeMesh::Box(centre - half + Vec3{0, 1.5f, 0}, centre + half + Vec3{0, 1.5f, 0});
-        CPhysObject* w = phys->AddObject(MakeObjectRecord(50, {}, true), wall.Get(), nullptr, 0);
-        collider->PlaceFirst(MatrixRotationY(c.heading));
-        collider->PlaceSecond(MatrixTranslation(0, 0, 30));
-        phys->colliders[1]->PlaceFirst(MatrixTranslation(30, 0, 30));
+        FakeMesh slab;
+        CPhysObject* w = PressIntoWall(*phys, slab, c.wall, c.depth, c.heading);
         Run(1);
         Vec3 push{collider->push[0], collider->push[1], collider->push[2]};
         Vec3 across = push - c.wall * Vec3Dot(push, c.wall);
